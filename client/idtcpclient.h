@@ -1,0 +1,87 @@
+#pragma once
+
+#include "socketapi.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+enum TIdMaxLineAction { maException, maSplit };
+
+// A blocking TCP client for a line-oriented server. Every call runs on the
+// caller's thread and returns only when its bytes have gone out or come in.
+//
+// Received bytes wait in an input buffer until a read takes them, so a line
+// that arrives together with the previous one is returned without another
+// receive. The buffer survives a disconnect and is emptied by the next connect.
+//
+// Failures are thrown as Exception with the text the user reads.
+class TIdTCPClient {
+public:
+    TIdTCPClient();
+    // Closes an open connection as Disconnect does, but without OnDisconnected.
+    ~TIdTCPClient();
+
+    TIdTCPClient(const TIdTCPClient &) = delete;
+    TIdTCPClient &operator=(const TIdTCPClient &) = delete;
+
+    std::string Host;  // the bytes of a host name or dotted address
+    std::int32_t Port = 0;  // only its low 16 bits reach the connect
+    int MaxLineLength = 16384;
+    int RecvBufferSize = 32768;
+    int ReadTimeout = 0;  // 0 waits without a limit
+    TIdMaxLineAction MaxLineAction = maException;
+    int Tag = 0;
+
+    // Raised inside Connect once the socket is connected; Connect returns
+    // only after it has returned, and fails if it throws.
+    std::function<void()> OnConnected;
+    // Raised by Disconnect, and by a read that meets the server's close
+    // before that read returns or fails.
+    std::function<void()> OnDisconnected;
+
+    void Connect();
+    // True while a connection exists and its socket is open. Never touches
+    // the network, so a server's close shows only after a read has met it.
+    bool Connected() const;
+    // Shuts the socket down for sending and closes it, ignoring errors, then
+    // raises OnDisconnected, also when no socket was open. Never fails.
+    void Disconnect();
+
+    // Sends the bytes of line followed by CR LF.
+    void WriteLn(std::string_view line);
+    // Returns the bytes up to the next LF, without the LF and one CR before it.
+    std::string ReadLn();
+    // Reads 4 bytes in network byte order as a signed 32-bit integer.
+    std::int32_t ReadInteger();
+
+    // Bytes received and not yet taken by a read.
+    std::size_t InputBufferSize() const;
+    // How many receives this connection has asked the socket for.
+    std::uint64_t ReceiveCount() const { return receiveCount_; }
+
+private:
+    // NotConnected: never connected, or the user disconnected.
+    // Open: connected.
+    // Closed: a connection exists but its socket was closed by a failed
+    // connect, the server's close or a socket error.
+    enum class State { NotConnected, Open, Closed };
+
+    enum class ReceiveResult { Data, PeerClosed, SocketClosed };
+
+    ReceiveResult ReceiveOnce();
+    void CloseSocket();
+    void CheckCanRead() const;
+    [[noreturn]] void ThrowClosedFor(std::size_t wanted) const;
+    std::string TakeLine(std::size_t lfPos);
+    std::string TakeAll();
+
+    State state_ = State::NotConnected;
+    SocketHandle socket_ = kInvalidSocket;
+    std::string buffer_;
+    std::size_t readPos_ = 0;  // start of the unread bytes in buffer_
+    std::size_t scanned_ = 0;  // bytes after readPos_ already searched for LF
+    std::uint64_t receiveCount_ = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+// The seam between the TCP client and the operating system's sockets. Only
+// socketapi_posix.cpp knows the platform; a Windows build supplies its own
+// implementation of these functions over Windows Sockets.
+//
+// Failures are reported as Windows Sockets error numbers (10061 for a
+// refused connection, 11001 for an unknown host...), whatever the platform,
+// so the user reads the same messages everywhere.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+using SocketHandle = long long;
+inline constexpr SocketHandle kInvalidSocket = -1;
+
+namespace SocketApi {
+
+// Process-wide start-up of the socket layer, run when a TCP client component
+// is created: on POSIX it makes sure a send to a closed peer can never raise
+// SIGPIPE. Throws Exception when the layer cannot start.
+void Startup();
+// Makes the next Startup calls fail with this text (empty: succeed again).
+// Lets tests walk the program's start-up failure path.
+void SetStartupFailureForTesting(const std::string &reason);
+
+// Each returns 0 on success or a Windows Sockets error number.
+int OpenStream(SocketHandle &out);
+int BindAny(SocketHandle s);
+// Resolves a host name by the system's blocking IPv4 lookup; the first
+// address, in network byte order.
+int LookupIPv4(const std::string &host, std::uint32_t &address);
+int Connect(SocketHandle s, std::uint32_t address, std::uint16_t port);
+// Sends at most len bytes; sent tells how many went.
+int Send(SocketHandle s, const char *data, std::size_t len, std::size_t &sent);
+// Waits until the socket has data or the peer closed it; no time limit
+// when timeoutMs is 0.
+int WaitReadable(SocketHandle s, int timeoutMs, bool &ready);
+// Receives at most len bytes; received is 0 when the peer has closed.
+int Receive(SocketHandle s, char *data, std::size_t len, std::size_t &received);
+void ShutdownSend(SocketHandle s);
+void Close(SocketHandle s);
+
+}  // namespace SocketApi

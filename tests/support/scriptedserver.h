@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A one-connection TCP server on 127.0.0.1 for tests. It listens on a port
+// the system picks, accepts one client, then plays its script step by step
+// on a thread of its own and records every byte the client sent.
+// Every wait is bounded, so a client that misbehaves fails the test instead
+// of hanging it.
+class ScriptedServer {
+public:
+    struct Step {
+        enum Kind { Send, Expect, Close, Reset, HalfClose, Pause } kind;
+        std::string bytes;  // Send: bytes to send; Expect: bytes to wait for
+        int millis = 0;     // Pause: how long
+    };
+    static Step send(std::string bytes) { return {Step::Send, std::move(bytes)}; }
+    // Waits until the client has sent these bytes (recorded like the rest);
+    // the step fails (see failures()) when other bytes arrive or time runs out.
+    static Step expect(std::string bytes) { return {Step::Expect, std::move(bytes)}; }
+    static Step close() { return {Step::Close, {}}; }
+    // Closes with SO_LINGER zero, so the client meets a reset.
+    static Step reset() { return {Step::Reset, {}}; }
+    // Shuts down sending only; the server goes on recording.
+    static Step halfClose() { return {Step::HalfClose, {}}; }
+    static Step pause(int millis) { return {Step::Pause, {}, millis}; }
+
+    explicit ScriptedServer(std::vector<Step> script,
+                            std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Stops waiting and closes everything still open.
+    ~ScriptedServer();
+
+    std::uint16_t port() const { return port_; }
+
+    // Waits (bounded) until the script has run and, if it did not close the
+    // connection, until the client closed its side; true when that happened.
+    bool waitDone(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Every byte received from the client so far.
+    std::string received() const;
+    // True once the client's end of stream (FIN) was seen.
+    bool sawEndOfStream() const;
+    // Descriptions of steps that did not go as scripted (empty when all did).
+    std::vector<std::string> failures() const;
+
+    // A loopback port with nothing listening on it, for refused connects.
+    static std::uint16_t unusedPort();
+
+private:
+    void run(std::vector<Step> script);
+    ...
+};

@@ -1,0 +1,71 @@
+#include "linereader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+// A buffer that grew for a long line gives its memory back once it is empty,
+// so an idle connection costs next to nothing.
+constexpr std::size_t kKeepCapacity = 256;
+}  // namespace
+
+LineReader::LineReader(std::size_t maxLine) : maxLine_(maxLine) {}
+
+std::size_t LineReader::room() const
+{
+    if (tooLong_) return 0;
+    // The longest acceptable line plus its LF.
+    return maxLine_ + 1 - buffered();
+}
+
+void LineReader::append(const char *data, std::size_t len)
+{
+    len = std::min(len, room());
+    buffer_.append(data, len);
+}
+
+LineReader::Status LineReader::next(std::string_view &line)
+{
+    if (tooLong_) return Status::TooLong;
+
+    const char *start = buffer_.data() + readPos_;
+    const std::size_t avail = buffered();
+    // Only the bytes not searched before: a line that trickles in byte by
+    // byte is searched once in all, not once per byte.
+    const void *lf = std::memchr(start + scanned_, '\n', avail - scanned_);
+    if (lf == nullptr) {
+        scanned_ = avail;
+        if (avail > maxLine_) {
+            tooLong_ = true;
+            return Status::TooLong;
+        }
+        // Move the partial line to the front so room() counts only it.
+        if (readPos_ > 0) {
+            buffer_.erase(0, readPos_);
+            readPos_ = 0;
+        }
+        if (buffer_.empty() && buffer_.capacity() > kKeepCapacity) {
+            std::string().swap(buffer_);
+        }
+        return Status::NeedMore;
+    }
+
+    std::size_t len = static_cast<const char *>(lf) - start;
+    if (len > maxLine_) {
+        tooLong_ = true;
+        return Status::TooLong;
+    }
+    readPos_ += len + 1;
+    scanned_ = 0;
+    if (len > 0 && start[len - 1] == '\r') --len;
+    line = std::string_view(start, len);
+    return Status::Line;
+}
+
+void LineReader::reset()
+{
+    std::string().swap(buffer_);
+    readPos_ = 0;
+    scanned_ = 0;
+    tooLong_ = false;
+}

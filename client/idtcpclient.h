@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,19 +71,28 @@ private:
     // connect, the server's close or a socket error.
     enum class State { NotConnected, Open, Closed };
 
-    enum class ReceiveResult { Data, PeerClosed, SocketClosed };
-
-    ReceiveResult ReceiveOnce();
+    bool ReceiveOnce();
     void CloseSocket();
-    void CheckCanRead() const;
-    [[noreturn]] void ThrowClosedFor(std::size_t wanted) const;
+    void MakeRoomForReceive(std::size_t want);
     std::string TakeLine(std::size_t lfPos);
     std::string TakeAll();
+    std::size_t Unread() const { return writePos_ - readPos_; }
 
     State state_ = State::NotConnected;
     SocketHandle socket_ = kInvalidSocket;
-    std::string buffer_;
-    std::size_t readPos_ = 0;  // start of the unread bytes in buffer_
+    // The input buffer: bytes [readPos_, writePos_) of buffer_ are unread.
+    // Consumed bytes are moved out of the way only when a receive needs the
+    // room, so a read never shifts the buffer.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t readPos_ = 0;
+    std::size_t writePos_ = 0;
     std::size_t scanned_ = 0;  // bytes after readPos_ already searched for LF
     std::uint64_t receiveCount_ = 0;
 };
+
+// The address that a host text names by itself: cut at its first three dots,
+// four parts that each convert (TryStrToInt) to 0..255; the fourth part is
+// everything after the third dot. In network byte order; nullopt when the
+// text is no such address and must be looked up.
+std::optional<std::uint32_t> DottedIPv4Address(std::string_view host);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -51,6 +54,29 @@ public:
     static std::uint16_t unusedPort();
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     void run(std::vector<Step> script);
-    ...
+    bool acceptClient(Clock::time_point deadline);
+    // Receives what arrives until the deadline or until `until` bytes are
+    // recorded (0: only the deadline); false once the client's side ended.
+    bool pump(Clock::time_point deadline, std::size_t until);
+    void recordFailure(std::string what);
+    void closeConnection(bool reset);
+
+    int listenFd_ = -1;
+    int connFd_ = -1;  // used by the script thread only
+    std::uint16_t port_ = 0;
+    std::chrono::milliseconds limit_;
+    std::atomic<bool> stop_{false};
+
+    mutable std::mutex mutex_;
+    std::condition_variable doneChanged_;
+    std::string received_;
+    bool endOfStream_ = false;
+    bool done_ = false;
+    bool finished_ = false;  // the script thread has ended, done or not
+    std::vector<std::string> failures_;
+
+    std::thread thread_;  // last: starts after every member above exists
 };

@@ -1,0 +1,275 @@
+#include "idtcpclient.h"
+
+#include "exception.h"
+#include "integertext.h"
+#include "socketerror.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kAddressInUse = 10048;
+constexpr int kConnectionAborted = 10053;
+constexpr int kConnectionReset = 10054;
+constexpr int kSocketShutDown = 10058;
+
+[[noreturn]] void ThrowNotConnected() { throw Exception("Not Connected", "EIdNotConnected"); }
+
+[[noreturn]] void ThrowClosedGracefully()
+{
+    throw Exception("Connection Closed Gracefully.", "EIdConnClosedGracefully");
+}
+
+std::uint32_t ResolveHost(const std::string &host)
+{
+    std::string upper = host;
+    for (char &c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (upper == "LOCALHOST") return DottedIPv4Address("127.0.0.1").value();
+    if (const auto address = DottedIPv4Address(host)) return *address;
+    std::uint32_t address = 0;
+    if (const int err = SocketApi::LookupIPv4(host, address)) RaiseSocketError(err);
+    return address;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> DottedIPv4Address(std::string_view host)
+{
+    std::uint32_t hostOrder = 0;
+    std::string_view rest = host;
+    for (int part = 0; part < 4; ++part) {
+        std::string_view text = rest;
+        if (part < 3) {
+            const auto dot = rest.find('.');
+            if (dot == std::string_view::npos) return std::nullopt;
+            text = rest.substr(0, dot);
+            rest.remove_prefix(dot + 1);
+        }
+        const auto value = TryStrToInt(text);
+        if (!value || *value < 0 || *value > 255) return std::nullopt;
+        hostOrder = (hostOrder << 8) | static_cast<std::uint32_t>(*value);
+    }
+    // Network byte order: the first part in the lowest-addressed byte.
+    std::uint32_t network = 0;
+    unsigned char bytes[4] = {
+        static_cast<unsigned char>(hostOrder >> 24), static_cast<unsigned char>(hostOrder >> 16),
+        static_cast<unsigned char>(hostOrder >> 8), static_cast<unsigned char>(hostOrder)};
+    std::memcpy(&network, bytes, sizeof network);
+    return network;
+}
+
+TIdTCPClient::TIdTCPClient() { SocketApi::Startup(); }
+
+TIdTCPClient::~TIdTCPClient()
+{
+    if (socket_ != kInvalidSocket) CloseSocket();
+}
+
+void TIdTCPClient::Connect()
+{
+    if (state_ == State::Open) throw Exception("Already connected.", "EIdAlreadyConnected");
+
+    readPos_ = writePos_ = scanned_ = 0;
+    receiveCount_ = 0;
+    try {
+        SocketHandle s = kInvalidSocket;
+        if (SocketApi::OpenStream(s) != 0) {
+            throw Exception("Cannot allocate socket.", "EIdInvalidSocket");
+        }
+        socket_ = s;
+        if (const int err = SocketApi::BindAny(socket_)) {
+            if (err == kAddressInUse) {
+                throw Exception("Could not bind socket. Address and port are already in use.",
+                                "EIdCouldNotBindSocket");
+            }
+            RaiseSocketError(err);
+        }
+        const std::uint32_t address = ResolveHost(Host);
+        const auto port = static_cast<std::uint16_t>(Port & 0xFFFF);
+        if (const int err = SocketApi::Connect(socket_, address, port)) RaiseSocketError(err);
+        state_ = State::Open;
+        if (OnConnected) OnConnected();
+    } catch (...) {
+        // Whatever failed, the handler's greeting read included: close
+        // quietly and let the caller see the original error.
+        if (socket_ != kInvalidSocket) CloseSocket();
+        state_ = State::Closed;
+        throw;
+    }
+}
+
+bool TIdTCPClient::Connected() const { return state_ == State::Open; }
+
+void TIdTCPClient::Disconnect()
+{
+    if (socket_ != kInvalidSocket) CloseSocket();
+    state_ = State::NotConnected;
+    if (OnDisconnected) OnDisconnected();
+}
+
+void TIdTCPClient::CloseSocket()
+{
+    SocketApi::ShutdownSend(socket_);
+    SocketApi::Close(socket_);
+    socket_ = kInvalidSocket;
+}
+
+void TIdTCPClient::WriteLn(std::string_view line)
+{
+    if (state_ == State::NotConnected) ThrowNotConnected();
+    if (state_ == State::Closed) ThrowClosedGracefully();
+
+    // One buffer, so a short line leaves in one segment.
+    std::string out;
+    out.reserve(line.size() + 2);
+    out.append(line);
+    out += "\r\n";
+    std::size_t done = 0;
+    while (done < out.size()) {
+        std::size_t sent = 0;
+        if (const int err = SocketApi::Send(socket_, out.data() + done, out.size() - done, sent)) {
+            if (err == kSocketShutDown || err == kConnectionAborted || err == kConnectionReset) {
+                CloseSocket();
+                state_ = State::Closed;
+            }
+            RaiseSocketError(err);
+        }
+        done += sent;
+    }
+}
+
+std::string TIdTCPClient::ReadLn()
+{
+    const auto maxLength = static_cast<std::size_t>(MaxLineLength);
+    for (;;) {
+        // Only the bytes that arrived since the last pass are searched, so a
+        // long line trickling in costs linear time.
+        const char *unread = buffer_.get() + readPos_;
+        const std::size_t available = Unread();
+        const void *lf =
+            available > scanned_ ? std::memchr(unread + scanned_, '\n', available - scanned_)
+                                 : nullptr;
+        if (lf != nullptr) {
+            const auto lfPos = static_cast<std::size_t>(static_cast<const char *>(lf) - unread);
+            scanned_ = lfPos;  // an over-long line is met again by the next read
+            if (lfPos > maxLength) {
+                throw Exception("Max line length exceeded.", "EIdReadLnMaxLineLengthExceeded");
+            }
+            return TakeLine(lfPos);
+        }
+        scanned_ = available;
+        if (available > maxLength) {
+            throw Exception("Max line length exceeded.", "EIdReadLnMaxLineLengthExceeded");
+        }
+
+        if (state_ == State::NotConnected) ThrowNotConnected();
+        if (state_ == State::Closed) ThrowClosedGracefully();
+        if (!ReceiveOnce()) {
+            // The connection ended with part of a line buffered: that part is
+            // the last line the server sent, so hand it over rather than lose it.
+            return TakeAll();
+        }
+    }
+}
+
+std::int32_t TIdTCPClient::ReadInteger()
+{
+    if (state_ == State::NotConnected) ThrowNotConnected();
+    while (Unread() < 4) {
+        if (state_ == State::Closed) {
+            if (Unread() == 0) ThrowClosedGracefully();
+            ThrowNotConnected();
+        }
+        if (!ReceiveOnce()) ThrowClosedGracefully();
+    }
+    const auto *p = reinterpret_cast<const unsigned char *>(buffer_.get() + readPos_);
+    const std::uint32_t bits = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
+                               (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+    readPos_ += 4;
+    scanned_ = scanned_ > 4 ? scanned_ - 4 : 0;
+    if (readPos_ == writePos_) readPos_ = writePos_ = 0;
+    return static_cast<std::int32_t>(bits);
+}
+
+std::size_t TIdTCPClient::InputBufferSize() const { return Unread(); }
+
+// Waits for data and receives once into the buffer. Returns true when bytes
+// arrived; false when the socket was closed (by the server, or by a receive
+// failing as shut down or aborted) while bytes are still buffered. With an
+// empty buffer those cases throw instead. The server's close raises
+// OnDisconnected before anything is returned or thrown.
+bool TIdTCPClient::ReceiveOnce()
+{
+    bool ready = false;
+    if (SocketApi::WaitReadable(socket_, ReadTimeout, ready) != 0 || !ready) {
+        throw Exception("Read Timeout", "EIdReadTimeout");
+    }
+    const auto want = static_cast<std::size_t>(RecvBufferSize > 0 ? RecvBufferSize : 1);
+    MakeRoomForReceive(want);
+    std::size_t received = 0;
+    const int err = SocketApi::Receive(socket_, buffer_.get() + writePos_, want, received);
+    ++receiveCount_;
+    if (err == 0 && received > 0) {
+        writePos_ += received;
+        return true;
+    }
+    if (err == 0) {
+        CloseSocket();
+        state_ = State::Closed;
+        if (OnDisconnected) OnDisconnected();
+        if (Unread() == 0) ThrowClosedGracefully();
+        return false;
+    }
+    if (err == kSocketShutDown || err == kConnectionAborted) {
+        CloseSocket();
+        state_ = State::Closed;
+        if (Unread() == 0) RaiseSocketError(err);
+        return false;
+    }
+    // Any other failure, a reset included, leaves the connection open.
+    RaiseSocketError(err);
+}
+
+// Ensures want free bytes after writePos_. Unread bytes are moved to the front
+// only when at least as many consumed bytes lie before them, so each byte is
+// moved at most once per byte consumed; otherwise the buffer grows.
+void TIdTCPClient::MakeRoomForReceive(std::size_t want)
+{
+    if (capacity_ - writePos_ >= want) return;
+    const std::size_t unread = Unread();
+    if (readPos_ >= unread && readPos_ + (capacity_ - writePos_) >= want) {
+        std::memmove(buffer_.get(), buffer_.get() + readPos_, unread);
+        readPos_ = 0;
+        writePos_ = unread;
+        return;
+    }
+    std::size_t capacity = capacity_ == 0 ? want : capacity_;
+    while (capacity < unread + want) capacity *= 2;
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (unread > 0) std::memcpy(grown.get(), buffer_.get() + readPos_, unread);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
+    readPos_ = 0;
+    writePos_ = unread;
+}
+
+std::string TIdTCPClient::TakeLine(std::size_t lfPos)
+{
+    const char *begin = buffer_.get() + readPos_;
+    std::size_t length = lfPos;
+    if (length > 0 && begin[length - 1] == '\r') --length;
+    std::string line(begin, length);
+    readPos_ += lfPos + 1;
+    scanned_ = 0;
+    if (readPos_ == writePos_) readPos_ = writePos_ = 0;
+    return line;
+}
+
+std::string TIdTCPClient::TakeAll()
+{
+    std::string rest(buffer_.get() + readPos_, Unread());
+    readPos_ = writePos_ = scanned_ = 0;
+    return rest;
+}

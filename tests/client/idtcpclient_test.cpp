@@ -1,0 +1,475 @@
+#include "exception.h"
+#include "idtcpclient.h"
+#include "scriptedserver.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using Step = ScriptedServer::Step;
+using Events = std::vector<std::string>;
+
+const std::string kClosed = "Connection Closed Gracefully.";
+const std::string kNotConnected = "Not Connected";
+const std::string kTooLong = "Max line length exceeded.";
+const std::string kReset = "Socket Error # 10054\r\nConnection reset by peer.";
+
+// The message of the Exception that f throws, or a marker when it throws none.
+std::string ErrorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const Exception &e) {
+        return e.Message();
+    }
+    return "<no error>";
+}
+
+// A client wired to a scripted server, recording its events in order. With
+// readGreeting, OnConnected reads one line as the window does.
+class ClientTest : public ::testing::Test {
+protected:
+    void Start(std::vector<Step> script, bool readGreeting = true)
+    {
+        client.reset();
+        server = std::make_unique<ScriptedServer>(std::move(script));
+        client = std::make_unique<TIdTCPClient>();
+        events.clear();
+        greeting.clear();
+        client->Host = "127.0.0.1";
+        client->Port = server->port();
+        client->OnConnected = [this, readGreeting] {
+            events.push_back(client->Connected() ? "connected" : "connected?");
+            if (readGreeting) greeting = client->ReadLn();
+        };
+        client->OnDisconnected = [this] {
+            events.push_back(client->Connected() ? "disconnected?" : "disconnected");
+        };
+    }
+
+    // Ends the connection from our side and checks that the script ran.
+    void Finish()
+    {
+        if (client->Connected()) client->Disconnect();
+        EXPECT_TRUE(server->waitDone());
+        EXPECT_EQ(server->failures(), std::vector<std::string>{});
+    }
+
+    std::unique_ptr<ScriptedServer> server;
+    std::unique_ptr<TIdTCPClient> client;
+    Events events;
+    std::string greeting;
+};
+
+// Bytes in, lines out. Chunks are sent separately with a pause between,
+// which splits them across receives (the outcome does not depend on it).
+struct FramingCase {
+    const char *name;
+    std::vector<std::string> chunks;
+    std::vector<std::string> lines;  // expected lines; empty: the read is refused
+};
+
+std::string Bytes(std::size_t n, char c = 'a') { return std::string(n, c); }
+
+TEST_F(ClientTest, LineFraming)
+{
+    const FramingCase cases[] = {
+        {"CR LF", {"abc\r\n"}, {"abc"}},
+        {"bare LF", {"abc\n"}, {"abc"}},
+        {"empty lines", {"\r\n\n"}, {"", ""}},
+        {"CR CR LF keeps one CR", {"abc\r\r\n"}, {"abc\r"}},
+        {"CR inside stays", {"a\rb\r\n"}, {"a\rb"}},
+        {"NUL inside", {std::string("a\0b\r\n", 5)}, {std::string("a\0b", 3)}},
+        {"bytes above 0x7F", {"\xC4\xE3\xBA\xC3\r\n"}, {"\xC4\xE3\xBA\xC3"}},
+        {"two lines in one segment", {"one\r\ntwo\n"}, {"one", "two"}},
+        {"CR LF split across receives", {"abc\r", "\n"}, {"abc"}},
+        {"line split across receives", {"ab", "c", "d\r\n"}, {"abcd"}},
+        {"16383 + CR LF", {Bytes(16383) + "\r\n"}, {Bytes(16383)}},
+        {"16384 + LF", {Bytes(16384) + "\n"}, {Bytes(16384)}},
+        {"16384 + LF in pieces", {Bytes(10000), Bytes(6384) + "\n"}, {Bytes(16384)}},
+        {"16384 + CR LF", {Bytes(16384) + "\r\n"}, {}},
+        {"16385 without LF", {Bytes(16385)}, {}},
+        {"16385 without LF in pieces", {Bytes(16384), "a"}, {}},
+    };
+    for (const FramingCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Step> script;
+        for (const std::string &chunk : c.chunks) {
+            if (!script.empty()) script.push_back(ScriptedServer::pause(20));
+            script.push_back(ScriptedServer::send(chunk));
+        }
+        const bool accepted = !c.lines.empty();
+        if (accepted) script.push_back(ScriptedServer::send("next\r\n"));
+        Start(script, false);
+        client->Connect();
+        if (accepted) {
+            for (const std::string &line : c.lines) EXPECT_EQ(client->ReadLn(), line);
+            EXPECT_EQ(client->ReadLn(), "next");
+            EXPECT_EQ(client->InputBufferSize(), 0u);
+        } else {
+            EXPECT_EQ(ErrorOf([&] { client->ReadLn(); }), kTooLong);
+            const std::size_t kept = client->InputBufferSize();
+            EXPECT_GT(kept, 16384u);
+            // Nothing consumed: the next read meets the same line again.
+            EXPECT_EQ(ErrorOf([&] { client->ReadLn(); }), kTooLong);
+            EXPECT_EQ(client->InputBufferSize(), kept);
+            EXPECT_TRUE(client->Connected());
+        }
+        Finish();
+    }
+}
+
+TEST_F(ClientTest, GreetingAndAnswerInOneSegmentNeedOneReceive)
+{
+    Start({ScriptedServer::send("Welcome\r\nAnswer\r\n"), ScriptedServer::expect("Date\r\n")});
+    client->Connect();
+    EXPECT_EQ(greeting, "Welcome");
+    EXPECT_EQ(client->ReceiveCount(), 1u);
+    client->WriteLn("Date");
+    EXPECT_EQ(client->ReadLn(), "Answer");
+    EXPECT_EQ(client->ReceiveCount(), 1u);
+    Finish();
+}
+
+TEST_F(ClientTest, IntegerAnswers)
+{
+    const struct {
+        const char *name;
+        std::vector<std::string> chunks;
+        std::int32_t value;
+        const char *nextLine;  // what a following line read returns; nullptr: nothing buffered
+    } cases[] = {
+        {"1000", {std::string("\x00\x00\x03\xE8", 4)}, 1000, nullptr},
+        {"all ones", {"\xFF\xFF\xFF\xFF"}, -1, nullptr},
+        {"lowest", {std::string("\x80\x00\x00\x00", 4)}, INT_MIN, nullptr},
+        {"split across receives", {std::string("\x00\x00", 2), std::string("\x03\xE8", 2)}, 1000,
+         nullptr},
+        {"a text line", {"12:30:00\r\n"}, 0x31323A33, "0:00"},
+        {"followed by a line", {std::string("\x00\x00\x00\x07", 4) + "ok\r\n"}, 7, "ok"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Step> script = {ScriptedServer::send("hi\r\n"),
+                                    ScriptedServer::expect("TickCount\r\n")};
+        for (const std::string &chunk : c.chunks) {
+            script.push_back(ScriptedServer::send(chunk));
+            script.push_back(ScriptedServer::pause(20));
+        }
+        Start(script);
+        client->Connect();
+        client->WriteLn("TickCount");
+        EXPECT_EQ(client->ReadInteger(), c.value);
+        if (c.nextLine != nullptr) {
+            EXPECT_EQ(client->ReadLn(), c.nextLine);
+        }
+        EXPECT_EQ(client->InputBufferSize(), 0u);
+        Finish();
+    }
+}
+
+// The server ends the connection while a read waits. A close is noticed by
+// the read, which closes the socket and raises OnDisconnected before it
+// returns or fails; a reset is a socket error that leaves the connection open.
+TEST_F(ClientTest, ServerEndsConnectionDuringRead)
+{
+    enum Read { Line, Integer };
+    const struct {
+        const char *name;
+        std::string sentBeforeEnd;
+        bool reset;
+        Read read;
+        std::string outcome;  // the line returned, or the error's message
+        bool fails;
+        Events events;
+        bool connectedAfter;
+        std::string nextLineRead;  // message of a further line read
+        std::string nextIntegerRead;
+    } cases[] = {
+        {"close, line", "", false, Line, kClosed, true, {"connected", "disconnected"}, false,
+         kClosed, kClosed},
+        {"close, partial line", "partial", false, Line, "partial", false,
+         {"connected", "disconnected"}, false, kClosed, kClosed},
+        {"close, partial line ending in CR", "part\r", false, Line, "part\r", false,
+         {"connected", "disconnected"}, false, kClosed, kClosed},
+        {"close, integer", "", false, Integer, kClosed, true, {"connected", "disconnected"},
+         false, kClosed, kClosed},
+        {"close, 1 integer byte", "\x01", false, Integer, kClosed, true,
+         {"connected", "disconnected"}, false, kClosed, kNotConnected},
+        {"close, 2 integer bytes", "\x01\x02", false, Integer, kClosed, true,
+         {"connected", "disconnected"}, false, kClosed, kNotConnected},
+        {"close, 3 integer bytes", "\x01\x02\x03", false, Integer, kClosed, true,
+         {"connected", "disconnected"}, false, kClosed, kNotConnected},
+        {"reset, line", "", true, Line, kReset, true, {"connected"}, true, "", ""},
+        {"reset, integer", "", true, Integer, kReset, true, {"connected"}, true, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Step> script = {ScriptedServer::send("hi\r\n"),
+                                    ScriptedServer::expect("Date\r\n")};
+        if (!c.sentBeforeEnd.empty()) script.push_back(ScriptedServer::send(c.sentBeforeEnd));
+        script.push_back(c.reset ? ScriptedServer::reset() : ScriptedServer::close());
+        Start(script);
+        client->Connect();
+        client->WriteLn("Date");
+        Events eventsAtReturn;
+        std::string outcome;
+        try {
+            outcome = c.read == Line ? client->ReadLn() : std::to_string(client->ReadInteger());
+            eventsAtReturn = events;
+            EXPECT_FALSE(c.fails);
+        } catch (const Exception &e) {
+            outcome = e.Message();
+            EXPECT_TRUE(c.fails);
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        if (!c.fails) {
+            EXPECT_EQ(eventsAtReturn, c.events);  // OnDisconnected ran first
+        }
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(client->Connected(), c.connectedAfter);
+        if (!c.connectedAfter) {
+            EXPECT_EQ(ErrorOf([&] { client->WriteLn("Time"); }), kClosed);
+            EXPECT_EQ(ErrorOf([&] { client->ReadInteger(); }), c.nextIntegerRead);
+            EXPECT_EQ(ErrorOf([&] { client->ReadLn(); }), c.nextLineRead);
+        }
+        Finish();
+    }
+}
+
+TEST_F(ClientTest, ServerEndsConnectionBeforeGreeting)
+{
+    // A close is met by the greeting read, which raises OnDisconnected itself;
+    // the connect's own clean-up raises nothing more.
+    Start({ScriptedServer::close()});
+    EXPECT_EQ(ErrorOf([&] { client->Connect(); }), kClosed);
+    EXPECT_EQ(events, (Events{"connected", "disconnected"}));
+    EXPECT_FALSE(client->Connected());
+    Finish();
+
+    Start({ScriptedServer::reset()});
+    EXPECT_EQ(ErrorOf([&] { client->Connect(); }), kReset);
+    EXPECT_EQ(events, Events{"connected"});
+    EXPECT_FALSE(client->Connected());
+    EXPECT_EQ(ErrorOf([&] { client->WriteLn("Date"); }), kClosed);
+    Finish();
+}
+
+TEST_F(ClientTest, SendAfterResetClosesTheSocketWithoutNotification)
+{
+    Start({ScriptedServer::send("hi\r\n"), ScriptedServer::expect("Date\r\n"),
+           ScriptedServer::reset()});
+    client->Connect();
+    client->WriteLn("Date");
+    EXPECT_EQ(ErrorOf([&] { client->ReadLn(); }), kReset);
+    EXPECT_TRUE(client->Connected());
+    try {
+        client->WriteLn("Time");
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        // The reset was already reported, so the send finds the socket shut.
+        EXPECT_EQ(e.Message(), "Socket Error # 10058\r\nCannot send or receive after socket is "
+                               "closed.");
+        EXPECT_EQ(e.ClassName(), "EIdSocketError");
+    }
+    EXPECT_FALSE(client->Connected());
+    EXPECT_EQ(ErrorOf([&] { client->WriteLn("Time"); }), kClosed);
+    EXPECT_EQ(events, Events{"connected"});
+    Finish();
+}
+
+TEST_F(ClientTest, UseWithoutConnectionIsNotConnected)
+{
+    Start({ScriptedServer::send("one\r\ntwo\r\npart")});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "before the first connect" : "after disconnect");
+        if (round == 1) {
+            client->Connect();
+            EXPECT_EQ(greeting, "one");
+            client->Disconnect();
+            // A complete line left in the buffer is still returned.
+            EXPECT_EQ(client->ReadLn(), "two");
+        }
+        EXPECT_FALSE(client->Connected());
+        EXPECT_EQ(ErrorOf([&] { client->WriteLn("Date"); }), kNotConnected);
+        EXPECT_EQ(ErrorOf([&] { client->ReadLn(); }), kNotConnected);
+        EXPECT_EQ(ErrorOf([&] { client->ReadInteger(); }), kNotConnected);
+    }
+    EXPECT_EQ(events, (Events{"connected", "disconnected"}));
+    Finish();
+}
+
+TEST_F(ClientTest, EventOrderAndAlreadyConnected)
+{
+    Start({ScriptedServer::send("hi\r\n")});
+    client->Disconnect();  // no socket yet: still notifies
+    client->Connect();
+    EXPECT_TRUE(client->Connected());
+    EXPECT_EQ(ErrorOf([&] { client->Connect(); }), "Already connected.");
+    EXPECT_TRUE(client->Connected());
+    client->Disconnect();
+    client->Disconnect();
+    EXPECT_EQ(events, (Events{"disconnected", "connected", "disconnected", "disconnected"}));
+    EXPECT_TRUE(server->waitDone());
+    EXPECT_TRUE(server->sawEndOfStream());
+}
+
+TEST_F(ClientTest, ExceptionFromOnConnectedClosesAndPropagates)
+{
+    Start({});
+    client->OnConnected = [] { throw std::logic_error("handler failed"); };
+    try {
+        client->Connect();
+        ADD_FAILURE() << "no error";
+    } catch (const std::logic_error &e) {
+        EXPECT_STREQ(e.what(), "handler failed");
+    }
+    EXPECT_FALSE(client->Connected());
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(server->waitDone());
+    EXPECT_TRUE(server->sawEndOfStream());
+    EXPECT_EQ(ErrorOf([&] { client->WriteLn("Date"); }), kClosed);
+}
+
+TEST_F(ClientTest, RefusedConnect)
+{
+    Start({});
+    client->Port = ScriptedServer::unusedPort();
+    try {
+        client->Connect();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), "Socket Error # 10061\r\nConnection refused.");
+        EXPECT_EQ(e.code(), 10061);
+    }
+    EXPECT_FALSE(client->Connected());
+    EXPECT_TRUE(events.empty());
+    // A failed connect leaves a closed connection behind, not none.
+    EXPECT_EQ(ErrorOf([&] { client->WriteLn("Date"); }), kClosed);
+}
+
+TEST_F(ClientTest, HostsThatReachTheServer)
+{
+    // " 127.0.0.1" and "127.0.0.$1" are refused by the system's lookup, so
+    // connecting with them shows the dotted-address rule at work.
+    const char *hosts[] = {"localhost", "LocalHost", "LOCALHOST", "127.0.0.1", " 127.0.0.1",
+                           "127.0.0.$1", "0x7F.0.0.1", "127.000.0.+1"};
+    for (const char *host : hosts) {
+        SCOPED_TRACE(host);
+        Start({ScriptedServer::send("hi\r\n")});
+        client->Host = host;
+        client->Connect();
+        EXPECT_EQ(greeting, "hi");
+        Finish();
+    }
+    // Only the low 16 bits of the port count.
+    for (const std::int32_t offset : {65536, -65536}) {
+        SCOPED_TRACE(offset);
+        Start({ScriptedServer::send("hi\r\n")});
+        client->Port = server->port() + offset;
+        client->Connect();
+        EXPECT_EQ(greeting, "hi");
+        Finish();
+    }
+}
+
+TEST_F(ClientTest, HostsThatGoToTheFailingLookup)
+{
+    Start({});
+    const char *hosts[] = {"no-such-host.invalid", "127.0.0.1.", ""};
+    for (const char *host : hosts) {
+        SCOPED_TRACE(host);
+        client->Host = host;
+        try {
+            client->Connect();
+            ADD_FAILURE() << "no error";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), "Socket Error # 11001\r\nHost not found.");
+            EXPECT_EQ(e.ClassName(), "EIdSocketError");
+        }
+        EXPECT_TRUE(events.empty());
+    }
+}
+
+TEST(DottedAddress, FourPartsOfZeroTo255)
+{
+    const auto bytes = [](unsigned a, unsigned b, unsigned c, unsigned d) {
+        const unsigned char raw[4] = {static_cast<unsigned char>(a), static_cast<unsigned char>(b),
+                                      static_cast<unsigned char>(c), static_cast<unsigned char>(d)};
+        std::uint32_t network;
+        std::memcpy(&network, raw, 4);
+        return std::optional<std::uint32_t>(network);
+    };
+    const struct {
+        const char *host;
+        std::optional<std::uint32_t> address;
+    } cases[] = {
+        {"1.2.3.4", bytes(1, 2, 3, 4)},
+        {"255.255.255.255", bytes(255, 255, 255, 255)},
+        {" 10. 0.+0.-0", bytes(10, 0, 0, 0)},
+        {"$C0.x0A8.0X1.001", bytes(192, 168, 1, 1)},
+        {"256.0.0.1", std::nullopt},
+        {"1.2.3.-1", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1..3.4", std::nullopt},
+        {"1.2.3.", std::nullopt},
+        {"1.2.3.4.", std::nullopt},  // the fourth part is "4."
+        {"1.2.3.4.5", std::nullopt},
+        {"1.2.3.4 ", std::nullopt},
+        {"$100.0.0.1", std::nullopt},
+        {"example.com", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(DottedIPv4Address(c.host), c.address);
+    }
+}
+
+TEST_F(ClientTest, WriteLnSendsTheBytesAsHeldPlusCrLf)
+{
+    const std::string lines[] = {"Date", "", std::string("a\0b", 3), "\xC4\xE3\xBA\xC3",
+                                 "x\r\ny", std::string(300000, 'z')};
+    std::string wire;
+    for (const std::string &line : lines) wire += line + "\r\n";
+    Start({ScriptedServer::expect(wire)}, false);
+    client->Connect();
+    for (const std::string &line : lines) client->WriteLn(line);
+    client->Disconnect();
+    EXPECT_TRUE(server->waitDone());
+    EXPECT_EQ(server->failures(), std::vector<std::string>{});
+    EXPECT_TRUE(server->received() == wire);  // not EXPECT_EQ: 300 kB in a failure message
+    EXPECT_TRUE(server->sawEndOfStream());
+}
+
+TEST_F(ClientTest, FailingWaitIsReadTimeout)
+{
+    // The server never answers; a limited wait must fail, not block.
+    Start({ScriptedServer::send("hi\r\n")});
+    client->ReadTimeout = 50;
+    client->Connect();
+    EXPECT_EQ(ErrorOf([&] { client->ReadLn(); }), "Read Timeout");
+    EXPECT_TRUE(client->Connected());
+    Finish();
+}
+
+TEST(Startup, FailureOfTheSocketLayerIsReported)
+{
+    SocketApi::SetStartupFailureForTesting("no sockets here");
+    try {
+        TIdTCPClient client;
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), "Error on loading socket library (libc): no sockets here");
+        EXPECT_EQ(e.ClassName(), "EIdException");
+    }
+    SocketApi::SetStartupFailureForTesting("");
+    EXPECT_NO_THROW(TIdTCPClient());
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+#include "scriptedserver.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// Polls in short slices so the destructor's stop request is seen quickly.
+constexpr int kSliceMs = 20;
+
+int SliceUntil(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return 0;
+    return static_cast<int>(std::min<long long>(left.count(), kSliceMs));
+}
+
+std::string Printable(const std::string &bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+ScriptedServer::ScriptedServer(std::vector<Step> script, std::chrono::milliseconds limit)
+    : limit_(limit)
+{
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd_ < 0) throw std::runtime_error("ScriptedServer: socket failed");
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(listenFd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+        ::listen(listenFd_, 1) != 0 ||
+        ::getsockname(listenFd_, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
+        ::close(listenFd_);
+        throw std::runtime_error("ScriptedServer: cannot listen on 127.0.0.1");
+    }
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this, s = std::move(script)]() mutable { run(std::move(s)); });
+}
+
+ScriptedServer::~ScriptedServer()
+{
+    stop_ = true;
+    thread_.join();
+    if (connFd_ >= 0) ::close(connFd_);
+    ::close(listenFd_);
+}
+
+std::uint16_t ScriptedServer::unusedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    ::close(fd);  // bound but never listening: nothing accepts on this port
+    return ntohs(addr.sin_port);
+}
+
+bool ScriptedServer::waitDone(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(mutex_);
+    doneChanged_.wait_for(lock, limit, [this] { return finished_; });
+    return done_;
+}
+
+std::string ScriptedServer::received() const
+{
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+bool ScriptedServer::sawEndOfStream() const
+{
+    std::lock_guard lock(mutex_);
+    return endOfStream_;
+}
+
+std::vector<std::string> ScriptedServer::failures() const
+{
+    std::lock_guard lock(mutex_);
+    return failures_;
+}
+
+void ScriptedServer::recordFailure(std::string what)
+{
+    std::lock_guard lock(mutex_);
+    failures_.push_back(std::move(what));
+}
+
+bool ScriptedServer::acceptClient(Clock::time_point deadline)
+{
+    while (!stop_ && Clock::now() < deadline) {
+        pollfd p{listenFd_, POLLIN, 0};
+        if (::poll(&p, 1, SliceUntil(deadline)) > 0) {
+            connFd_ = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+            return connFd_ >= 0;
+        }
+    }
+    return false;
+}
+
+bool ScriptedServer::pump(Clock::time_point deadline, std::size_t until)
+{
+    char chunk[65536];
+    while (!stop_ && Clock::now() < deadline) {
+        if (until > 0) {
+            std::lock_guard lock(mutex_);
+            if (received_.size() >= until) return true;
+        }
+        pollfd p{connFd_, POLLIN, 0};
+        if (::poll(&p, 1, SliceUntil(deadline)) <= 0) continue;
+        const ssize_t n = ::recv(connFd_, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR) continue;
+        std::lock_guard lock(mutex_);
+        if (n <= 0) {
+            // End of stream, or a reset, which also ends the client's side.
+            endOfStream_ = endOfStream_ || n == 0;
+            return false;
+        }
+        received_.append(chunk, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void ScriptedServer::closeConnection(bool reset)
+{
+    if (reset) {
+        linger l{1, 0};
+        ::setsockopt(connFd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    } else {
+        // Unread bytes at close would turn it into a reset; record them first.
+        pump(Clock::now(), 0);
+    }
+    ::close(connFd_);
+    connFd_ = -1;
+}
+
+void ScriptedServer::run(std::vector<Step> script)
+{
+    const auto deadline = Clock::now() + limit_;
+    bool ok = acceptClient(deadline);
+    if (!ok) recordFailure("no client connected");
+    bool clientOpen = ok;
+    std::size_t expected = 0;  // bytes of received_ matched by expect steps
+    for (std::size_t i = 0; ok && i < script.size(); ++i) {
+        const Step &step = script[i];
+        const std::string where = "step " + std::to_string(i) + ": ";
+        switch (step.kind) {
+            case Step::Send: {
+                std::size_t done = 0;
+                while (done < step.bytes.size()) {
+                    const ssize_t n = ::send(connFd_, step.bytes.data() + done,
+                                             step.bytes.size() - done, MSG_NOSIGNAL);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) {
+                        recordFailure(where + "send failed: " + std::strerror(errno));
+                        ok = false;
+                        break;
+                    }
+                    done += static_cast<std::size_t>(n);
+                }
+                break;
+            }
+            case Step::Expect: {
+                const std::size_t want = expected + step.bytes.size();
+                if (clientOpen) clientOpen = pump(deadline, want);
+                const std::string got = received().substr(expected, step.bytes.size());
+                if (got != step.bytes) {
+                    recordFailure(where + "expected \"" + Printable(step.bytes) + "\", got \"" +
+                                  Printable(got) + "\"");
+                    ok = false;
+                }
+                expected = want;
+                break;
+            }
+            case Step::Close:
+            case Step::Reset:
+                closeConnection(step.kind == Step::Reset);
+                clientOpen = false;
+                break;
+            case Step::HalfClose:
+                ::shutdown(connFd_, SHUT_WR);
+                break;
+            case Step::Pause:
+                if (connFd_ >= 0 && clientOpen) {
+                    clientOpen = pump(Clock::now() + std::chrono::milliseconds(step.millis), 0);
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(step.millis));
+                }
+                break;
+        }
+        if (connFd_ < 0) break;  // closed: later steps have nothing to act on
+    }
+    // Keep recording until the client closes its side.
+    if (ok && connFd_ >= 0 && clientOpen) clientOpen = pump(deadline, 0);
+    std::lock_guard lock(mutex_);
+    done_ = ok && (connFd_ < 0 || !clientOpen);
+    finished_ = true;
+    doneChanged_.notify_all();
+}

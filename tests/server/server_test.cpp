@@ -1,0 +1,186 @@
+// The server in this process, driven over loopback by plain sockets: byte
+// level checks the client component is not built to make.
+
+#include "commands.h"
+#include "gbk.h"
+#include "serverfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <regex>
+#include <string>
+
+namespace {
+
+const std::regex kDateLine(R"(\d{4}-\d{2}-\d{2}\r\n)");
+const std::regex kTimeLine(R"(\d{2}:\d{2}:\d{2}\r\n)");
+
+std::string unknownLine(const std::string &command)
+{
+    return utf8ToGbk("未知命令: ") + command + "\r\n";
+}
+
+std::uint32_t bigEndian(const std::string &b)
+{
+    std::uint32_t v = 0;
+    for (char c : b) v = (v << 8) | static_cast<unsigned char>(c);
+    return v;
+}
+
+TEST(Server, AnswersPipelinedCommandsInOrderAndClosesAfterQuit)
+{
+    RunningServer server;
+    auto client = std::make_unique<RawClient>(server.port());
+    EXPECT_EQ(client->readLine(), greetingLine());
+
+    const auto before = static_cast<std::uint32_t>(Clock::current().sinceBootMs);
+    // All in one segment; the Date after Quit must not be answered.
+    ASSERT_TRUE(client->sendAll("Date\r\nTime\ntickcount\r\nfoo\r\nQuit\r\nDate\r\n"));
+    const std::string date = client->readLine();
+    const std::string time = client->readLine();
+    const std::uint32_t ticks = bigEndian(client->readExactly(4));
+    const auto after = static_cast<std::uint32_t>(Clock::current().sinceBootMs);
+
+    EXPECT_TRUE(std::regex_match(date, kDateLine)) << date;
+    EXPECT_TRUE(std::regex_match(time, kTimeLine)) << time;
+    // Unsigned differences, so a 32-bit wrap in between still passes.
+    EXPECT_LE(ticks - before, after - before);
+    EXPECT_EQ(client->readLine(), unknownLine("foo"));
+    EXPECT_EQ(client->readLine(), answerCommand("Quit", {}).bytes);
+    EXPECT_EQ(client->readToClose(), "");
+    EXPECT_TRUE(client->closed());
+    client.reset();  // the server closes as soon as the client has
+    EXPECT_TRUE(server.waitForLog("close (quit)"));
+}
+
+TEST(Server, LineLimitCountsTheBytesBeforeLf)
+{
+    RunningServer server;
+    const struct {
+        const char *name;
+        std::string line;
+        bool accepted;
+    } cases[] = {
+        {"16383 + CR LF", std::string(16383, 'x') + "\r\n", true},
+        {"16384 + LF", std::string(16384, 'x') + "\n", true},
+        {"16384 + CR LF", std::string(16384, 'x') + "\r\n", false},
+        {"20000, no LF", std::string(20000, 'x'), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(server.port());
+        ASSERT_EQ(client.readLine(), greetingLine());
+        ASSERT_TRUE(client.sendAll(c.line));
+        if (c.accepted) {
+            EXPECT_EQ(client.readLine(), unknownLine(std::string(256, 'x')));
+            ASSERT_TRUE(client.sendAll("Time\r\n"));
+            EXPECT_TRUE(std::regex_match(client.readLine(), kTimeLine));
+        } else {
+            EXPECT_EQ(client.readLine(), lineTooLongLine());
+            EXPECT_EQ(client.readToClose(), "");
+            EXPECT_TRUE(client.closed());
+        }
+    }
+}
+
+TEST(Server, RefusedLineClosesEvenWhileTheClientKeepsSending)
+{
+    RunningServer server;
+    RawClient client(server.port());
+    ASSERT_EQ(client.readLine(), greetingLine());
+    // 1 MiB with no LF; the server reads and discards past its limit.
+    const std::string flood(1 << 20, 'x');
+    client.sendAll(flood);  // may fail once the server has closed
+    EXPECT_EQ(client.readLine(), lineTooLongLine());
+    EXPECT_EQ(client.readToClose(), "");
+    EXPECT_TRUE(client.closed());
+}
+
+TEST(Server, SilentAndHalfSentClientsHoldNoOne)
+{
+    RunningServer server;
+    RawClient silent(server.port());
+    RawClient halfLine(server.port());
+    RawClient halfLong(server.port());
+    ASSERT_TRUE(halfLine.sendAll("Tim"));
+    ASSERT_TRUE(halfLong.sendAll(std::string(16000, 'y')));
+
+    RawClient active(server.port());
+    ASSERT_EQ(active.readLine(), greetingLine());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(active.sendAll("Date\r\n"));
+        EXPECT_TRUE(std::regex_match(active.readLine(), kDateLine));
+    }
+
+    // The waiting ones are still served once they finish their lines.
+    ASSERT_TRUE(halfLine.sendAll("e\r\n"));
+    EXPECT_EQ(halfLine.readLine(), greetingLine());
+    EXPECT_TRUE(std::regex_match(halfLine.readLine(), kTimeLine));
+    EXPECT_EQ(silent.readLine(), greetingLine());
+}
+
+TEST(Server, AnswersCommandsSentBeforeTheClientsEndOfStream)
+{
+    RunningServer server;
+    RawClient client(server.port());
+    ASSERT_TRUE(client.sendAll("Date\r\nTime\r\npartial"));
+    client.shutdownSend();
+    EXPECT_EQ(client.readLine(), greetingLine());
+    EXPECT_TRUE(std::regex_match(client.readLine(), kDateLine));
+    EXPECT_TRUE(std::regex_match(client.readLine(), kTimeLine));
+    EXPECT_EQ(client.readToClose(), "");  // the partial line is no command
+    EXPECT_TRUE(client.closed());
+}
+
+TEST(Server, DropsAClientThatDoesNotReadItsAnswers)
+{
+    ServerOptions options;
+    options.maxPendingOutput = 4096;
+    options.socketSendBuffer = 4096;
+    RunningServer server(options);
+    RawClient hog(server.port(), 4096);
+
+    std::string batch;
+    for (int i = 0; i < 100; ++i) batch += "Time\r\n";
+    // Bounded: far more answers than the kernel buffers and the cap hold.
+    for (int i = 0; i < 10000 && hog.sendAll(batch); ++i) {
+        if (server.waitForLog("dropped", std::chrono::milliseconds(0))) break;
+    }
+    EXPECT_TRUE(server.waitForLog("close (dropped: not reading its answers)"));
+
+    RawClient other(server.port());
+    EXPECT_EQ(other.readLine(), greetingLine());
+}
+
+TEST(Server, StopClosesOpenConnections)
+{
+    auto server = std::make_unique<RunningServer>();
+    RawClient client(server->port());
+    ASSERT_EQ(client.readLine(), greetingLine());
+    server.reset();
+    EXPECT_EQ(client.readToClose(), "");
+    EXPECT_TRUE(client.closed());
+}
+
+TEST(Server, LogsConnectionsAndCommands)
+{
+    RunningServer server;
+    {
+        RawClient client(server.port());
+        ASSERT_EQ(client.readLine(), greetingLine());
+        ASSERT_TRUE(client.sendAll("\xC4\xE3\r\nQuit\r\n"));
+        client.readToClose();
+    }
+    ASSERT_TRUE(server.waitForLog("close (quit)"));
+    const auto log = server.logLines();
+    std::string all;
+    for (const auto &line : log) all += line + "\n";
+    const std::regex expected(
+        R"(127\.0\.0\.1:\d+ open\n127\.0\.0\.1:\d+ command "你"\n)"
+        R"(127\.0\.0\.1:\d+ command "Quit"\n127\.0\.0\.1:\d+ close \(quit\)\n)");
+    EXPECT_TRUE(std::regex_search(all, expected)) << all;
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+// What the application shell needs from the operating system beyond the
+// toolkit. platform_posix.cpp implements it here; a Windows build adds its
+// own file (the start-up show command from the process's start-up info, and
+// the session's end arriving as a window message).
+
+class QObject;
+
+enum class ShowRequest { Normal, Maximized, Minimized };
+
+// How the process was asked to show its window at start. Platforms without
+// such a request show it normally.
+ShowRequest StartupShowRequest();
+
+// When the session asks the process to end (SIGTERM, SIGINT, SIGHUP), quit
+// as the close box does, so an open connection is closed cleanly and the
+// exit code stays 0. parent owns what this sets up.
+void QuitOnTerminationRequest(QObject *parent);

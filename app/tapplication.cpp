@@ -1,0 +1,115 @@
+#include "tapplication.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <cstdio>
+#include <cstdlib>
+
+#include "apptitle.h"
+#include "errortext.h"
+#include "eventdispatch.h"
+#include "exception.h"
+#include "fMain.h"
+#include "messagebox.h"
+#include "platform.h"
+
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// The toolkit ends the process with a fatal message when no display can be
+// opened; say so plainly and exit with 1 instead of aborting.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "Cannot open a display: %s\n", qUtf8Printable(text));
+        std::_Exit(1);
+    }
+    if (g_previousHandler) g_previousHandler(type, context, text);
+}
+
+int &InstallStartupMessageHandler(int &argc)
+{
+    g_previousHandler = qInstallMessageHandler(StartupMessageHandler);
+    return argc;
+}
+
+QString ProgramFileName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+QString ClassNameOf(const std::exception &error)
+{
+    if (const auto *known = dynamic_cast<const Exception *>(&error))
+        return QString::fromStdString(known->ClassName());
+    return QStringLiteral("Exception");
+}
+
+}  // namespace
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(InstallStartupMessageHandler(argc), argv)
+{
+    qInstallMessageHandler(g_previousHandler);
+    setApplicationName(ApplicationTitleFromPath(applicationFilePath()));
+    setDesktopFileName(QStringLiteral("tcpclient"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tcpclient.xpm")));
+    SetExceptionHandler(&TApplication::ShowException);
+    QuitOnTerminationRequest(this);
+}
+
+TApplication::~TApplication()
+{
+    SetExceptionHandler(nullptr);
+}
+
+bool TApplication::CreateForm()
+{
+    try {
+        auto form = std::make_unique<TfrmMain>();
+        form->FormCreate();
+        frmMain = form.release();
+        return true;
+    } catch (const std::exception &error) {
+        ShowBox(QMessageBox::Critical, QStringLiteral("Application Error"),
+                StartupErrorText(ClassNameOf(error), ProgramFileName(), __builtin_return_address(0),
+                                 QString::fromUtf8(error.what())));
+        return false;
+    }
+}
+
+int TApplication::Run()
+{
+    switch (StartupShowRequest()) {
+    case ShowRequest::Maximized:
+        frmMain->showMaximized();
+        break;
+    case ShowRequest::Minimized:
+        frmMain->showMinimized();
+        break;
+    case ShowRequest::Normal:
+        frmMain->show();
+        break;
+    }
+    const int exitCode = exec();
+    frmMain->hide();
+    delete frmMain;
+    frmMain = nullptr;
+    return exitCode;
+}
+
+void TApplication::ShowException(const std::exception &error)
+{
+    ShowBox(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(QString::fromUtf8(error.what())));
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        ShowException(error);
+        return false;
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QApplication>
+#include <exception>
+
+// The application object: the title, the program's icon, the one window and
+// the event loop. An error that escapes a handler of the window is shown in
+// the application's error box and the event loop goes on.
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    // Where no display can be opened, says so on standard error and ends
+    // the process with exit code 1.
+    TApplication(int &argc, char **argv);
+    ~TApplication() override;
+
+    // Creates frmMain with all its components and runs its FormCreate while
+    // it is still hidden. When that fails, shows the start-up error box and
+    // returns false; the caller then exits with code 1.
+    bool CreateForm();
+    // Shows the window as the process was asked to, runs the event loop,
+    // then destroys the window. Returns the exit code.
+    int Run();
+
+    // The application's error box for an error no handler caught.
+    static void ShowException(const std::exception &error);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+};

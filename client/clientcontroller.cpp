@@ -1,0 +1,143 @@
+// The client logic of the main window: connecting and reading the greeting,
+// disconnecting, sending a command and reading its answer, keeping the
+// communication list and switching the controls. It keeps no state of its
+// own: everything lives in the window's controls and in IdTCPClient.
+
+#include <QLineEdit>
+#include <optional>
+
+#include "component.h"
+#include "exception.h"
+#include "fMain.h"
+#include "gbktext.h"
+#include "integertext.h"
+#include "messagebox.h"
+#include "tbutton.h"
+#include "tcombobox.h"
+#include "tlistbox.h"
+
+namespace {
+
+// Positions of the command list; the answer is read by position, not text.
+enum CommandPosition { kDate = 0, kTime = 1, kTickCount = 2, kUnknownCommand = 3, kQuit = 4 };
+
+const QString kConnectedEntry = QStringLiteral("已经连接到远程服务器");
+const QString kDisconnectedEntry = QStringLiteral("已经断开与远程服务器的连接");
+const QString kAnswerArrow = QStringLiteral("服务器应答 -> ");
+const QString kCommandArrow = QStringLiteral("命令 -> ");
+
+// The server speaks code page 936.
+std::string ToWire(const QString &text)
+{
+    return Utf8ToGbk(text.toStdString());
+}
+
+QString FromWire(const std::string &bytes)
+{
+    return QString::fromStdString(GbkToUtf8(bytes));
+}
+
+// The port field as a port number. A text that is not a number, or a number
+// no port can have, fails; nothing catches that here.
+std::int32_t PortFromText(const QString &text)
+{
+    const std::int32_t port = StrToInt(text.toStdString());
+    if (port < 0 || port > 65535)
+        throw Exception("Port " + std::to_string(port) + " is out of range (0 to 65535)",
+                        "ERangeError");
+    return port;
+}
+
+QString TickCountText(std::int32_t milliseconds)
+{
+    return QStringLiteral("windows 运行") + QString::number(milliseconds) + QStringLiteral("毫秒");
+}
+
+void ShowError(const std::exception &error)
+{
+    ShowMessage(QString::fromUtf8(error.what()));
+}
+
+}  // namespace
+
+void TfrmMain::SetCommandControlsEnabled(bool Enabled)
+{
+    for (QWidget *component : Components()) {
+        if (Tag(component) == kCommandControlTag) SetComponentEnabled(component, Enabled);
+    }
+}
+
+void TfrmMain::btnConnectClick()
+{
+    lbCommunication->Clear();
+    IdTCPClient->Host = edtHost->text().toStdString();
+    IdTCPClient->Port = PortFromText(edtPort->text());
+    try {
+        IdTCPClient->Connect();
+        SetComponentEnabled(btnConnect, false);
+        SetComponentEnabled(btnDisconnect, true);
+    } catch (const std::exception &error) {
+        SetCommandControlsEnabled(true);
+        ShowError(error);
+    }
+}
+
+void TfrmMain::IdTCPClientConnected()
+{
+    const std::string greeting = IdTCPClient->ReadLn();
+    lbCommunication->InsertLine(0, kConnectedEntry);
+    lbCommunication->InsertLine(0, kAnswerArrow + FromWire(greeting));
+    SetCommandControlsEnabled(true);
+}
+
+void TfrmMain::btnDisconnectClick()
+{
+    if (IdTCPClient->Connected()) {
+        try {
+            IdTCPClient->Disconnect();
+        } catch (const std::exception &error) {
+            ShowError(error);
+        }
+    }
+    SetComponentEnabled(btnConnect, true);
+    SetComponentEnabled(btnDisconnect, false);
+}
+
+void TfrmMain::IdTCPClientDisconnected()
+{
+    lbCommunication->InsertLine(0, kDisconnectedEntry);
+    SetCommandControlsEnabled(false);
+}
+
+void TfrmMain::btnSendCommandClick()
+{
+    const QString command = cboCommands->currentText();
+    QString answer;
+    // Only an integer that was actually read is shown, -1 included.
+    std::optional<std::int32_t> number;
+    try {
+        IdTCPClient->WriteLn(ToWire(command));
+        switch (cboCommands->currentIndex()) {
+        case kDate:
+        case kTime:
+        case kUnknownCommand:
+            answer = FromWire(IdTCPClient->ReadLn());
+            break;
+        case kTickCount:
+            number = IdTCPClient->ReadInteger();
+            break;
+        case kQuit:
+            answer = FromWire(IdTCPClient->ReadLn());
+            btnDisconnectClick();
+            break;
+        default:  // a typed text with no item selected: no answer is read
+            break;
+        }
+        if (number) answer = TickCountText(*number);
+        lbCommunication->InsertLine(0, kCommandArrow + command);
+        lbCommunication->InsertLine(0, kAnswerArrow + answer);
+    } catch (const std::exception &error) {
+        SetCommandControlsEnabled(true);
+        ShowError(error);
+    }
+}

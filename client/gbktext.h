@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Conversion between the program's own text (UTF-8) and the server's code
+// page 936 (GBK) bytes, through the C library's iconv.
+//
+// Neither direction fails or stops early:
+// - a character that GBK cannot express is sent as "?", as Windows does for
+//   characters missing from a code page;
+// - bytes that are not valid GBK are shown as U+FFFD, one per byte.
+std::string Utf8ToGbk(std::string_view utf8);
+std::string GbkToUtf8(std::string_view gbk);

@@ -1,0 +1,209 @@
+// The application shell: the title, the application's error box, the
+// start-up failure, the exit path, and the real program's exit codes.
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QtTest>
+#include <csignal>
+
+#include "apptitle.h"
+#include "errortext.h"
+#include "fMain.h"
+#include "messagebox.h"
+#include "scriptedserver.h"
+#include "socketapi.h"
+#include "tapplication.h"
+#include "tbutton.h"
+#include "tlistbox.h"
+
+namespace {
+
+struct ShownBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+};
+
+// Records the boxes the program shows instead of waiting for a person.
+class BoxRecorder {
+public:
+    BoxRecorder()
+    {
+        SetModalRunner([this](QMessageBox &box) { boxes.push_back({box.windowTitle(), box.text(), box.icon()}); });
+    }
+    ~BoxRecorder() { SetModalRunner(nullptr); }
+    std::vector<ShownBox> boxes;
+};
+
+// True once the process has a handler for SIGTERM, read from /proc.
+bool CatchesTerminate(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            const qulonglong mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
+            return mask & (1ULL << (SIGTERM - 1));
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+class tst_AppShell : public QObject {
+    Q_OBJECT
+private slots:
+    void title_data();
+    void title();
+    void finalPeriod_data();
+    void finalPeriod();
+    void portErrorReachesErrorBox();
+    void startupFailureShowsBoxAndNoWindow();
+    void exitWhileConnected();
+    void realProgramExitsWithZero();
+    void realProgramWithoutDisplayExitsWithOne();
+};
+
+void tst_AppShell::title_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("upper case exe") << "C:\\Tools\\PROBE.EXE" << "Probe";
+    QTest::newRow("cut at the first dot") << "/opt/my.tool.exe" << "my";
+    QTest::newRow("no extension") << "/usr/bin/tcpclient" << "tcpclient";
+    QTest::newRow("capital kept first") << "TcpClient" << "Tcpclient";
+    QTest::newRow("one letter") << "X.exe" << "X";
+}
+
+void tst_AppShell::title()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(ApplicationTitleFromPath(path), title);
+}
+
+void tst_AppShell::finalPeriod_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("period") << "Done." << "Done.";
+    QTest::newRow("blank") << "Done " << "Done ";
+    QTest::newRow("parenthesis") << "(65535)" << "(65535)";
+    QTest::newRow("letter") << "abc" << "abc.";
+    QTest::newRow("digit") << "port 70000" << "port 70000.";
+    QTest::newRow("Chinese character") << "连接" << "连接.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_AppShell::finalPeriod()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorBoxText(message), shown);
+}
+
+void tst_AppShell::portErrorReachesErrorBox()
+{
+    BoxRecorder recorder;
+    ScriptedServer server({ScriptedServer::send("Hi\r\n")});
+    QVERIFY(static_cast<TApplication *>(qApp)->CreateForm());
+    frmMain->show();
+    frmMain->edtPort->setText(QString::number(server.port()));
+    QTest::mouseClick(frmMain->btnConnect, Qt::LeftButton);
+    QCOMPARE(frmMain->lbCommunication->count(), 2);
+    QTest::mouseClick(frmMain->btnDisconnect, Qt::LeftButton);
+
+    frmMain->edtPort->setText(QStringLiteral("abc"));
+    QTest::mouseClick(frmMain->btnConnect, Qt::LeftButton);
+    QCOMPARE(recorder.boxes.size(), size_t(1));
+    QCOMPARE(recorder.boxes[0].text, QStringLiteral("'abc' is not a valid integer value."));
+    QCOMPARE(recorder.boxes[0].caption, QCoreApplication::applicationName());
+    QCOMPARE(recorder.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(frmMain->lbCommunication->count(), 0);
+
+    // The program goes on: the window still answers.
+    QTest::mouseClick(frmMain->btnDisconnect, Qt::LeftButton);
+    QVERIFY(!frmMain->btnDisconnect->isEnabled());
+    delete frmMain;
+    frmMain = nullptr;
+}
+
+void tst_AppShell::startupFailureShowsBoxAndNoWindow()
+{
+    BoxRecorder recorder;
+    SocketApi::SetStartupFailureForTesting("no sockets here");
+    const bool created = static_cast<TApplication *>(qApp)->CreateForm();
+    SocketApi::SetStartupFailureForTesting("");
+    QVERIFY(!created);
+    QVERIFY(!frmMain);
+    QCOMPARE(recorder.boxes.size(), size_t(1));
+    QCOMPARE(recorder.boxes[0].caption, QStringLiteral("Application Error"));
+    QCOMPARE(recorder.boxes[0].icon, QMessageBox::Critical);
+    const QRegularExpression form(
+        QStringLiteral("^Exception \\w+ in module tst_appshell at [0-9A-F]{16}\\.\n.*no sockets here.*\\.\n$"));
+    QVERIFY2(form.match(recorder.boxes[0].text).hasMatch(), qPrintable(recorder.boxes[0].text));
+    QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
+            std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
+                         [](QWidget *w) { return w->isVisible(); }));
+}
+
+void tst_AppShell::exitWhileConnected()
+{
+    BoxRecorder recorder;
+    ScriptedServer server({ScriptedServer::send("Hi\r\n")});
+    auto *app = static_cast<TApplication *>(qApp);
+    QVERIFY(app->CreateForm());
+    QTimer::singleShot(0, [&server] {
+        frmMain->edtPort->setText(QString::number(server.port()));
+        frmMain->btnConnect->click();
+        frmMain->btnExit->click();
+    });
+    QCOMPARE(app->Run(), 0);
+    QVERIFY(!frmMain);
+    QVERIFY(server.waitDone());
+    QVERIFY(server.sawEndOfStream());
+    QCOMPARE(server.received(), std::string());
+    QVERIFY(recorder.boxes.empty());
+}
+
+void tst_AppShell::realProgramExitsWithZero()
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(CLIENT_EXECUTABLE), {});
+    QVERIFY(program.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesTerminate(program.processId()), 10000);
+    // The session asking the program to end closes it as the close box does.
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void tst_AppShell::realProgramWithoutDisplayExitsWithOne()
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(CLIENT_EXECUTABLE), {});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY(program.readAllStandardError().contains("Cannot open a display"));
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    tst_AppShell test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_appshell.moc"

@@ -1,0 +1,103 @@
+// Typing into the command box: completion from the items, the user's own
+// letter case kept, and the selected position.
+
+#include <QLineEdit>
+#include <QtTest>
+
+#include "tcombobox.h"
+
+class tst_CommandCombo : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void typing_data();
+    void typing();
+    void backspaceClearsPositionFirst();
+    void leavingTheFieldKeepsTheUsersCase();
+    void enterAddsNoItem();
+
+private:
+    QWidget *window_ = nullptr;
+    TComboBox *combo_ = nullptr;
+};
+
+void tst_CommandCombo::init()
+{
+    window_ = new QWidget;
+    combo_ = new TComboBox(window_);
+    combo_->addItems({"Date", "Time", "TickCount", "Doh! an unknown Command...", "Quit"});
+    combo_->setCurrentIndex(-1);
+    combo_->setEditText(QString());
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    combo_->setFocus();
+}
+
+void tst_CommandCombo::cleanup()
+{
+    delete window_;
+}
+
+void tst_CommandCombo::typing_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("position");
+    QTest::newRow("t picks the first item starting with t") << "t" << "time" << "ime" << 1;
+    QTest::newRow("ti still Time") << "ti" << "time" << "me" << 1;
+    QTest::newRow("tic goes on to TickCount") << "tic" << "tickCount" << "kCount" << 2;
+    QTest::newRow("capitals kept") << "DO" << "DOh! an unknown Command..." << "h! an unknown Command..." << 3;
+    QTest::newRow("whole item typed") << "quit" << "quit" << "" << 4;
+    QTest::newRow("no match types plainly") << "x" << "x" << "" << -1;
+    QTest::newRow("match lost keeps last position") << "dax" << "dax" << "" << 0;
+}
+
+void tst_CommandCombo::typing()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+    QFETCH(int, position);
+    QTest::keyClicks(combo_, keys);
+    QCOMPARE(combo_->currentText(), text);
+    QCOMPARE(combo_->lineEdit()->selectedText(), selected);
+    QCOMPARE(combo_->currentIndex(), position);
+}
+
+void tst_CommandCombo::backspaceClearsPositionFirst()
+{
+    QTest::keyClicks(combo_, "tic");
+    QTest::keyClick(combo_, Qt::Key_Backspace);
+    QCOMPARE(combo_->currentIndex(), -1);
+    QCOMPARE(combo_->currentText(), QStringLiteral("tic"));
+    QTest::keyClick(combo_, Qt::Key_Backspace);
+    QCOMPARE(combo_->currentText(), QStringLiteral("ti"));
+
+    // Typing on completes again.
+    QTest::keyClicks(combo_, "c");
+    QCOMPARE(combo_->currentIndex(), 2);
+}
+
+void tst_CommandCombo::leavingTheFieldKeepsTheUsersCase()
+{
+    QTest::keyClicks(combo_, "tic");
+    combo_->lineEdit()->end(false);
+    // The field loses the focus as when the user tabs on.
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(combo_->lineEdit(), &focusOut);
+    QCOMPARE(combo_->currentText(), QStringLiteral("tickCount"));
+    QCOMPARE(combo_->currentIndex(), 2);
+}
+
+void tst_CommandCombo::enterAddsNoItem()
+{
+    QTest::keyClicks(combo_, "hello");
+    QTest::keyClick(combo_, Qt::Key_Return);
+    QCOMPARE(combo_->count(), 5);
+    QCOMPARE(combo_->currentText(), QStringLiteral("hello"));
+}
+
+QTEST_MAIN(tst_CommandCombo)
+#include "tst_commandcombo.moc"

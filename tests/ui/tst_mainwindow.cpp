@@ -1,0 +1,442 @@
+// The main window driven as a person drives it, against a scripted server
+// on 127.0.0.1: the list's lines, the enabled states, the message boxes and
+// the bytes on the wire.
+
+#include <QLabel>
+
+#include "component.h"
+#include "windowfixture.h"
+
+using S = ScriptedServer;
+
+namespace {
+
+const QString kConnected = QStringLiteral("已经连接到远程服务器");
+const QString kDisconnected = QStringLiteral("已经断开与远程服务器的连接");
+const QString kAnswer = QStringLiteral("服务器应答 -> ");
+const QString kCommand = QStringLiteral("命令 -> ");
+const std::string kGreeting = "Welcome\r\n";
+
+}  // namespace
+
+class tst_MainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void layout_data();
+    void layout();
+    void creationOrderAndTags();
+    void startState();
+
+    void enablingTable_data();
+    void enablingTable();
+
+    void command_data();
+    void command();
+    void quitClosesTheConnection();
+    void typedCommandReadsNothing();
+    void gbkTextBothWays();
+
+    void refusedConnect();
+    void closeRightAfterAccept();
+    void resetWhileAnswerAwaited();
+    void portTextEscapesHandler_data();
+    void portTextEscapesHandler();
+    void messageBoxForm();
+
+    void tabOrderSkipsDisabledControls();
+    void keysOnButtons();
+    void disabledFocusGoesToWindow();
+    void exitWhileConnectedClosesSilently();
+};
+
+void tst_MainWindow::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    // Labels sized to their text are checked by position only.
+    QTest::newRow("Label1") << "Label1" << QRect(140, 8, 77, 16) << "客户端";
+    QTest::newRow("Label2") << "Label2" << QRect(9, 45, -1, -1) << "主机";
+    QTest::newRow("Label3") << "Label3" << QRect(165, 45, -1, -1) << "端口";
+    QTest::newRow("Bevel1") << "Bevel1" << QRect(6, 37, 233, 61) << "";
+    QTest::newRow("Label4") << "Label4" << QRect(9, 136, 60, 13) << "可选命令：";
+    QTest::newRow("Label5") << "Label5" << QRect(8, 108, 105, 13) << "与服务器通信";
+    QTest::newRow("edtHost") << "edtHost" << QRect(38, 41, 121, 21) << "127.0.0.1";
+    QTest::newRow("edtPort") << "edtPort" << QRect(194, 41, 41, 21) << "9099";
+    QTest::newRow("btnConnect") << "btnConnect" << QRect(82, 69, 75, 25) << "连接";
+    QTest::newRow("btnDisconnect") << "btnDisconnect" << QRect(160, 69, 75, 25) << "断开";
+    QTest::newRow("cboCommands") << "cboCommands" << QRect(9, 152, 145, 21) << "Date";
+    QTest::newRow("lbCommunication") << "lbCommunication" << QRect(8, 192, 405, 129) << "";
+    QTest::newRow("btnExit") << "btnExit" << QRect(338, 328, 75, 25) << "退出";
+    QTest::newRow("btnSendCommand") << "btnSendCommand" << QRect(157, 150, 84, 25) << "发送命令";
+}
+
+void tst_MainWindow::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    WindowFixture f;
+    QCOMPARE(f.form->windowTitle(), QStringLiteral("基于tcp的简单客户/服务器程序－客户端"));
+    QVERIFY(!f.form->isWindowModified());
+
+    auto *component = f.form->findChild<QWidget *>(name);
+    QVERIFY(component);
+    if (geometry.width() < 0)
+        QCOMPARE(component->pos(), geometry.topLeft());
+    else
+        QCOMPARE(component->geometry(), geometry);
+
+    QString shown;
+    if (auto *label = qobject_cast<QLabel *>(component)) shown = label->text();
+    if (auto *button = qobject_cast<QPushButton *>(component)) shown = button->text();
+    if (auto *edit = qobject_cast<QLineEdit *>(component)) shown = edit->text();
+    if (auto *combo = qobject_cast<QComboBox *>(component)) shown = combo->currentText();
+    QCOMPARE(shown, text);
+    QVERIFY(component->toolTip().isEmpty());
+}
+
+void tst_MainWindow::creationOrderAndTags()
+{
+    WindowFixture f;
+    QStringList names;
+    QList<int> tags;
+    for (QWidget *c : f.form->Components()) {
+        names << c->objectName();
+        tags << Tag(c);
+    }
+    QCOMPARE(names, QStringList({"Label1", "Label2", "Label3", "Bevel1", "Label4", "Label5",
+                                 "edtHost", "edtPort", "btnConnect", "btnDisconnect",
+                                 "cboCommands", "lbCommunication", "btnExit", "btnSendCommand"}));
+    QCOMPARE(tags, QList<int>({0, 0, 0, 0, 99, 0, 0, 0, 0, 0, 99, 99, 0, 99}));
+
+    QStringList items;
+    for (int i = 0; i < f.form->cboCommands->count(); ++i) items << f.form->cboCommands->itemText(i);
+    QCOMPARE(items, QStringList({"Date", "Time", "TickCount", "Doh! an unknown Command...", "Quit"}));
+
+    // A screen reader names each field by the label that stands for it.
+    QCOMPARE(f.form->edtHost->accessibleName(), QStringLiteral("主机"));
+    QCOMPARE(f.form->edtPort->accessibleName(), QStringLiteral("端口"));
+    QCOMPARE(f.form->cboCommands->accessibleName(), QStringLiteral("可选命令："));
+    QCOMPARE(f.form->lbCommunication->accessibleName(), QStringLiteral("与服务器通信"));
+}
+
+void tst_MainWindow::startState()
+{
+    WindowFixture f;
+    QVERIFY(f.form->btnConnect->isEnabled());
+    QVERIFY(f.form->btnDisconnect->isEnabled());
+    QVERIFY(f.form->btnExit->isEnabled());
+    QVERIFY(!f.commandControlsEnabled());
+    QCOMPARE(f.form->cboCommands->currentIndex(), 0);
+    QCOMPARE(f.form->cboCommands->currentText(), QStringLiteral("Date"));
+    QCOMPARE(f.form->focusWidget(), f.form->edtHost);
+    QCOMPARE(f.form->edtHost->selectedText(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(f.form->IdTCPClient->MaxLineLength, 16384);
+    QCOMPARE(f.form->IdTCPClient->ReadTimeout, 0);
+
+    // Disconnect with no connection only switches the two buttons.
+    QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
+    QVERIFY(f.form->btnConnect->isEnabled());
+    QVERIFY(!f.form->btnDisconnect->isEnabled());
+    QVERIFY(f.lines().isEmpty());
+    QVERIFY(f.boxes.empty());
+}
+
+// What happened last, and the states the controls are left in.
+enum class Situation { Start, Connected, ConnectRefused, GreetingFailed, UserDisconnect, Quit, CommandFailed };
+
+void tst_MainWindow::enablingTable_data()
+{
+    QTest::addColumn<Situation>("situation");
+    QTest::addColumn<bool>("connectEnabled");
+    QTest::addColumn<bool>("disconnectEnabled");
+    QTest::addColumn<bool>("commandsEnabled");
+    QTest::newRow("program start") << Situation::Start << true << true << false;
+    QTest::newRow("connect succeeded") << Situation::Connected << false << true << true;
+    QTest::newRow("connect refused") << Situation::ConnectRefused << true << true << true;
+    QTest::newRow("greeting read failed") << Situation::GreetingFailed << true << true << true;
+    QTest::newRow("user's disconnect") << Situation::UserDisconnect << true << false << false;
+    QTest::newRow("quit after its answer") << Situation::Quit << true << false << false;
+    QTest::newRow("command failed") << Situation::CommandFailed << false << true << true;
+}
+
+void tst_MainWindow::enablingTable()
+{
+    QFETCH(Situation, situation);
+    QFETCH(bool, connectEnabled);
+    QFETCH(bool, disconnectEnabled);
+    QFETCH(bool, commandsEnabled);
+
+    std::vector<S::Step> script{S::send(kGreeting)};
+    if (situation == Situation::GreetingFailed) script = {S::close()};
+    if (situation == Situation::Quit) script.push_back(S::expect("Quit\r\n")), script.push_back(S::send("Bye\r\n"));
+    if (situation == Situation::CommandFailed) script.push_back(S::expect("Date\r\n")), script.push_back(S::reset());
+    S server(script);
+
+    WindowFixture f;
+    if (situation == Situation::ConnectRefused) f.connectTo(S::unusedPort());
+    else if (situation != Situation::Start) f.connectTo(server.port());
+    if (situation == Situation::UserDisconnect) QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
+    if (situation == Situation::Quit) f.pick(4), f.send();
+    if (situation == Situation::CommandFailed) f.pick(0), f.send();
+
+    QCOMPARE(f.form->btnConnect->isEnabled(), connectEnabled);
+    QCOMPARE(f.form->btnDisconnect->isEnabled(), disconnectEnabled);
+    QCOMPARE(f.commandControlsEnabled(), commandsEnabled);
+}
+
+void tst_MainWindow::command_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Date") << 0 << QByteArray("2026-12-15\r\n") << QByteArray("Date\r\n") << "2026-12-15";
+    QTest::newRow("Time") << 1 << QByteArray("07:45:12\n") << QByteArray("Time\r\n") << "07:45:12";
+    QTest::newRow("TickCount 1000") << 2 << QByteArray("\x00\x00\x03\xE8", 4)
+                                    << QByteArray("TickCount\r\n") << "windows 运行1000毫秒";
+    // -1 is a real answer and is shown as one.
+    QTest::newRow("TickCount -1") << 2 << QByteArray("\xFF\xFF\xFF\xFF", 4)
+                                  << QByteArray("TickCount\r\n") << "windows 运行-1毫秒";
+    QTest::newRow("unknown command") << 3 << QByteArray("Unknown command\r\n")
+                                     << QByteArray("Doh! an unknown Command...\r\n") << "Unknown command";
+    QTest::newRow("CR CR LF keeps one CR") << 0 << QByteArray("abc\r\r\n") << QByteArray("Date\r\n")
+                                           << "abc\r";
+    QTest::newRow("NUL cuts the line") << 1 << QByteArray("ab\0cd\r\n", 7) << QByteArray("Time\r\n") << "ab";
+}
+
+void tst_MainWindow::command()
+{
+    QFETCH(int, position);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, wire);
+    QFETCH(QString, shown);
+    S server({S::send("Hello there\r\n"), S::expect(wire.toStdString()), S::send(answer.toStdString())});
+    WindowFixture f;
+    f.connectTo(server.port());
+    f.pick(position);
+    f.send();
+
+    QCOMPARE(f.lines(), QStringList({kAnswer + shown, kCommand + f.form->cboCommands->itemText(position),
+                                     kAnswer + "Hello there", kConnected}));
+    QVERIFY(f.boxes.empty());
+    QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
+    QVERIFY(server.waitDone());
+    QCOMPARE(QByteArray::fromStdString(server.received()), wire);
+    QVERIFY(server.failures().empty());
+}
+
+void tst_MainWindow::quitClosesTheConnection()
+{
+    S server({S::send(kGreeting), S::expect("Quit\r\n"), S::send("Bye\r\n")});
+    WindowFixture f;
+    f.connectTo(server.port());
+    f.pick(4);
+    f.send();
+    QVERIFY(server.waitDone());
+    QVERIFY(server.sawEndOfStream());
+    QCOMPARE(f.lines(), QStringList({kAnswer + "Bye", kCommand + "Quit", kDisconnected,
+                                     kAnswer + "Welcome", kConnected}));
+    QVERIFY(!f.form->IdTCPClient->Connected());
+}
+
+void tst_MainWindow::typedCommandReadsNothing()
+{
+    S server({S::send(kGreeting), S::expect("hello\r\n"), S::send("first answer\r\n"),
+              S::expect("Date\r\n"), S::send("second answer\r\n")});
+    WindowFixture f;
+    f.connectTo(server.port());
+    f.form->cboCommands->setFocus();
+    f.form->cboCommands->lineEdit()->selectAll();
+    QTest::keyClick(f.form->cboCommands, Qt::Key_Backspace);  // clears the position
+    QTest::keyClicks(f.form->cboCommands, "hello");
+    QCOMPARE(f.form->cboCommands->currentIndex(), -1);
+    f.send();
+    QCOMPARE(f.lines().mid(0, 2), QStringList({kAnswer, kCommand + "hello"}));
+
+    // The answer nobody read is taken as the answer to the next line command.
+    f.pick(0);
+    f.send();
+    QCOMPARE(f.lines().mid(0, 2), QStringList({kAnswer + "first answer", kCommand + "Date"}));
+    QVERIFY(f.boxes.empty());
+}
+
+void tst_MainWindow::gbkTextBothWays()
+{
+    // "你好" in GBK, then a byte that starts no GBK character.
+    S server({S::send("\xC4\xE3\xBA\xC3\r\n"), S::expect("\xC3\xFC\xC1\xEE?\r\n"),
+              S::send("ok \x80\xFF!\r\n")});
+    WindowFixture f;
+    f.connectTo(server.port());
+    QCOMPARE(f.lines().at(0), kAnswer + QStringLiteral("你好"));
+    f.form->cboCommands->setCurrentIndex(-1);
+    f.form->cboCommands->setEditText(QStringLiteral("命令") + QString::fromUcs4(U"\U0001F600"));
+    f.send();
+    // 0x80 is the euro sign in code page 936; 0xFF has no meaning and shows
+    // as the replacement character without losing the rest of the line.
+    QCOMPARE(f.lines().mid(0, 2),
+             QStringList({kAnswer, kCommand + QStringLiteral("命令") + QString::fromUcs4(U"\U0001F600")}));
+    f.pick(0);
+    f.send();
+    QCOMPARE(f.lines().at(0), kAnswer + QStringLiteral("ok €\uFFFD!"));
+}
+
+void tst_MainWindow::refusedConnect()
+{
+    WindowFixture f;
+    f.connectTo(S::unusedPort());
+    QCOMPARE(f.boxes.size(), size_t(1));
+    QCOMPARE(f.boxes[0].text, QStringLiteral("Socket Error # 10061\nConnection refused."));
+    QVERIFY(f.lines().isEmpty());
+    QVERIFY(f.commandControlsEnabled());
+
+    // The command controls are on although nothing is connected.
+    f.send();
+    QCOMPARE(f.lastBoxText(), QStringLiteral("Connection Closed Gracefully."));
+}
+
+void tst_MainWindow::closeRightAfterAccept()
+{
+    S server({S::close()});
+    WindowFixture f;
+    f.connectTo(server.port());
+    QCOMPARE(f.lines(), QStringList({kDisconnected}));
+    QCOMPARE(f.lastBoxText(), QStringLiteral("Connection Closed Gracefully."));
+    QVERIFY(f.commandControlsEnabled());
+    QVERIFY(f.form->btnConnect->isEnabled());
+    QVERIFY(f.form->btnDisconnect->isEnabled());
+}
+
+void tst_MainWindow::resetWhileAnswerAwaited()
+{
+    S server({S::send(kGreeting), S::expect("TickCount\r\n"), S::reset()});
+    WindowFixture f;
+    f.connectTo(server.port());
+    f.pick(2);
+    f.send();
+    QCOMPARE(f.lastBoxText(), QStringLiteral("Socket Error # 10054\nConnection reset by peer."));
+    QCOMPARE(f.lines(), QStringList({kAnswer + "Welcome", kConnected}));
+    QVERIFY(f.commandControlsEnabled());
+}
+
+void tst_MainWindow::portTextEscapesHandler_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a number") << "abc" << "'abc' is not a valid integer value";
+    QTest::newRow("trailing blank") << "9099 " << "'9099 ' is not a valid integer value";
+    QTest::newRow("above 65535") << "70000" << "Port 70000 is out of range (0 to 65535)";
+    QTest::newRow("negative") << "-1" << "Port -1 is out of range (0 to 65535)";
+}
+
+void tst_MainWindow::portTextEscapesHandler()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, message);
+    S earlier({S::send(kGreeting)});
+    WindowFixture f;
+    f.connectTo(earlier.port());
+    QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
+    QVERIFY(!f.lines().isEmpty());
+
+    f.form->edtHost->setText("localhost");
+    f.form->edtPort->setText(port);
+    QTest::mouseClick(f.form->btnConnect, Qt::LeftButton);
+    QCOMPARE(f.escaped, QStringList({message}));
+    QVERIFY(f.boxes.empty());
+    QVERIFY(f.lines().isEmpty());
+    QCOMPARE(f.form->IdTCPClient->Host, std::string("localhost"));
+    QVERIFY(!f.form->IdTCPClient->Connected());
+
+    // Called directly, the error leaves the handler.
+    QVERIFY_THROWS_EXCEPTION(std::exception, f.form->btnConnectClick());
+}
+
+void tst_MainWindow::messageBoxForm()
+{
+    WindowFixture f;
+    f.connectTo(S::unusedPort());
+    QCOMPARE(f.boxes.size(), size_t(1));
+    QCOMPARE(f.boxes[0].caption, QStringLiteral("Tcpclient"));
+    QCOMPARE(f.boxes[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(f.boxes[0].buttons, 1);
+}
+
+void tst_MainWindow::tabOrderSkipsDisabledControls()
+{
+    WindowFixture f;
+    const auto tabs = [&f](int count, bool back = false) {
+        QStringList visited;
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(f.form->focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *w = f.form->focusWidget();
+            while (w && w->objectName().isEmpty()) w = w->parentWidget();
+            visited << (w ? w->objectName() : QString());
+        }
+        return visited;
+    };
+    QCOMPARE(tabs(5), QStringList({"edtPort", "btnConnect", "btnDisconnect", "btnExit", "edtHost"}));
+    QCOMPARE(tabs(2, true), QStringList({"btnExit", "btnDisconnect"}));
+
+    f.form->SetCommandControlsEnabled(true);
+    f.form->edtHost->setFocus();
+    QCOMPARE(tabs(8), QStringList({"edtPort", "btnConnect", "btnDisconnect", "cboCommands",
+                                   "lbCommunication", "btnExit", "btnSendCommand", "edtHost"}));
+}
+
+void tst_MainWindow::keysOnButtons()
+{
+    WindowFixture f;
+    // Enter and Escape in a field do nothing: there is no default button.
+    QTest::keyClick(f.form->edtHost, Qt::Key_Return);
+    QTest::keyClick(f.form->edtHost, Qt::Key_Escape);
+    QVERIFY(f.form->isVisible());
+    QVERIFY(f.form->btnDisconnect->isEnabled());
+
+    // Enter clicks the button that has the focus.
+    f.form->btnDisconnect->setFocus();
+    QTest::keyClick(f.form->btnDisconnect, Qt::Key_Return);
+    QVERIFY(!f.form->btnDisconnect->isEnabled());
+
+    // Arrows on a button move through the enabled controls in tab order.
+    f.form->btnConnect->setFocus();
+    QTest::keyClick(f.form->btnConnect, Qt::Key_Right);
+    QCOMPARE(f.form->focusWidget(), f.form->btnExit);
+    QTest::keyClick(f.form->btnExit, Qt::Key_Up);
+    QCOMPARE(f.form->focusWidget(), f.form->btnConnect);
+    QTest::keyClick(f.form->btnConnect, Qt::Key_Down);
+    QCOMPARE(f.form->focusWidget(), f.form->btnExit);
+}
+
+void tst_MainWindow::disabledFocusGoesToWindow()
+{
+    S server({S::send(kGreeting)});
+    WindowFixture f;
+    f.form->edtPort->setText(QString::number(server.port()));
+    f.form->btnConnect->setFocus();
+    QTest::keyClick(f.form->btnConnect, Qt::Key_Space);
+    QVERIFY(!f.form->btnConnect->isEnabled());
+    QCOMPARE(f.form->focusWidget(), f.form.get());
+    // The next Tab starts again from the first control.
+    QTest::keyClick(f.form.get(), Qt::Key_Tab);
+    QCOMPARE(f.form->focusWidget(), f.form->edtHost);
+}
+
+void tst_MainWindow::exitWhileConnectedClosesSilently()
+{
+    S server({S::send(kGreeting)});
+    {
+        WindowFixture f;
+        f.connectTo(server.port());
+        QVERIFY(f.form->IdTCPClient->Connected());
+        f.form.reset();
+        QVERIFY(f.boxes.empty());
+    }
+    QVERIFY(server.waitDone());
+    QVERIFY(server.sawEndOfStream());
+    QCOMPARE(server.received(), std::string());
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QtTest>
+#include <memory>
+
+#include "eventdispatch.h"
+#include "fMain.h"
+#include "messagebox.h"
+#include "scriptedserver.h"
+#include "tbutton.h"
+#include "tcombobox.h"
+#include "tlistbox.h"
+
+// A message box as the user would have seen it.
+struct ShownBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+    int buttons;
+};
+
+// Creates the real window, shows it offscreen and records, instead of
+// waiting for a person, every message box it shows and every error that
+// escapes its handlers.
+class WindowFixture {
+public:
+    WindowFixture()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Tcpclient"));
+        SetModalRunner([this](QMessageBox &box) {
+            boxes.push_back({box.windowTitle(), box.text(), box.icon(),
+                             int(box.buttons().size())});
+        });
+        SetExceptionHandler(
+            [this](const std::exception &error) { escaped.push_back(QString::fromUtf8(error.what())); });
+        form = std::make_unique<TfrmMain>();
+        form->FormCreate();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    ~WindowFixture()
+    {
+        form.reset();
+        SetModalRunner(nullptr);
+        SetExceptionHandler(nullptr);
+    }
+
+    void connectTo(std::uint16_t port, const QString &host = QStringLiteral("127.0.0.1"))
+    {
+        form->edtHost->setText(host);
+        form->edtPort->setText(QString::number(port));
+        QTest::mouseClick(form->btnConnect, Qt::LeftButton);
+    }
+    void pick(int position) { form->cboCommands->setCurrentIndex(position); }
+    void send() { QTest::mouseClick(form->btnSendCommand, Qt::LeftButton); }
+
+    QStringList lines() const
+    {
+        QStringList all;
+        for (int i = 0; i < form->lbCommunication->count(); ++i)
+            all << form->lbCommunication->Line(i);
+        return all;
+    }
+    bool commandControlsEnabled() const
+    {
+        const bool on = form->cboCommands->isEnabled();
+        // The four command controls always switch together.
+        if (form->Label4->isEnabled() != on || form->lbCommunication->isEnabled() != on ||
+            form->btnSendCommand->isEnabled() != on)
+            qWarning("command controls disagree");
+        return on;
+    }
+    QString lastBoxText() const { return boxes.empty() ? QString() : boxes.back().text; }
+
+    std::unique_ptr<TfrmMain> form;
+    std::vector<ShownBox> boxes;
+    QStringList escaped;
+};

@@ -1,0 +1,247 @@
+#include "fMain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QWindow>
+
+#include "component.h"
+#include "eventdispatch.h"
+#include "legacyfont.h"
+#include "tbevel.h"
+#include "tbutton.h"
+#include "tcombobox.h"
+#include "tlistbox.h"
+
+TfrmMain *frmMain = nullptr;
+
+namespace {
+
+// The window opens at this place and size, frame included.
+constexpr QPoint kOuterPosition(194, 111);
+constexpr QSize kOuterSize(430, 396);
+// The client area the layout was drawn in: the outer size less a sizable
+// frame of 4 pixels a side and a 19-pixel caption. Used until the window
+// manager tells the real frame.
+constexpr QSize kDesignClientSize(422, 369);
+
+constexpr int kFontHeight = 11;
+constexpr int kTitleFontHeight = 13;
+constexpr int kItemHeight = 13;
+const QColor kMaroon(0x80, 0x00, 0x00);
+
+// Positions and sizes of the layout, scaled by the screen's text height
+// against the design's.
+class Scaler {
+public:
+    Scaler(int textHeight) : textHeight_(textHeight) {}
+    int operator()(int pixels) const
+    {
+        return pixels * textHeight_ / LegacyFont::kDesignTextHeight;
+    }
+    QRect operator()(int left, int top, int width, int height) const
+    {
+        return QRect((*this)(left), (*this)(top), (*this)(width), (*this)(height));
+    }
+
+private:
+    int textHeight_;
+};
+
+QLabel *NewLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("基于tcp的简单客户/服务器程序－客户端"));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    CreateComponents();
+    SetTabOrder();
+    ConnectEvents();
+    move(kOuterPosition);
+    resize(kDesignClientSize);
+}
+
+TfrmMain::~TfrmMain()
+{
+    for (auto it = components_.rbegin(); it != components_.rend(); ++it) delete *it;
+    components_.clear();
+    IdTCPClient.reset();
+}
+
+template <typename T>
+T *TfrmMain::Create(T *component, int tag)
+{
+    SetTag(component, tag);
+    components_.push_back(component);
+    return component;
+}
+
+void TfrmMain::CreateComponents()
+{
+    const Scaler scale(LegacyFont::ScreenTextHeight(this));
+    setFont(LegacyFont::MsSansSerif(scale(kFontHeight)));
+
+    Label1 = Create(NewLabel(QStringLiteral("客户端"), this), 0);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(scale(140, 8, 77, 16));
+    Label1->setFont(LegacyFont::MsSansSerif(scale(kTitleFontHeight), true));
+    QPalette maroon = Label1->palette();
+    maroon.setColor(QPalette::WindowText, kMaroon);
+    Label1->setPalette(maroon);
+
+    Label2 = Create(NewLabel(QStringLiteral("主机"), this), 0);
+    Label2->setObjectName("Label2");
+    Label2->move(scale(9), scale(45));
+    Label2->adjustSize();
+
+    Label3 = Create(NewLabel(QStringLiteral("端口"), this), 0);
+    Label3->setObjectName("Label3");
+    Label3->move(scale(165), scale(45));
+    Label3->adjustSize();
+
+    Bevel1 = Create(new TBevel(this), 0);
+    Bevel1->setObjectName("Bevel1");
+    Bevel1->setGeometry(scale(6, 37, 233, 61));
+
+    Label4 = Create(NewLabel(QStringLiteral("可选命令："), this), kCommandControlTag);
+    Label4->setObjectName("Label4");
+    Label4->setGeometry(scale(9, 136, 60, 13));
+    Label4->setEnabled(false);
+
+    Label5 = Create(NewLabel(QStringLiteral("与服务器通信"), this), 0);
+    Label5->setObjectName("Label5");
+    Label5->setGeometry(scale(8, 108, 105, 13));
+    Label5->setFont(LegacyFont::MsSansSerif(scale(kFontHeight), true));
+
+    edtHost = Create(new QLineEdit(QStringLiteral("127.0.0.1"), this), 0);
+    edtHost->setObjectName("edtHost");
+    edtHost->setGeometry(scale(38, 41, 121, 21));
+    edtHost->setAccessibleName(Label2->text());
+    Label2->setBuddy(edtHost);
+
+    edtPort = Create(new QLineEdit(QStringLiteral("9099"), this), 0);
+    edtPort->setObjectName("edtPort");
+    edtPort->setGeometry(scale(194, 41, 41, 21));
+    edtPort->setAccessibleName(Label3->text());
+    Label3->setBuddy(edtPort);
+
+    btnConnect = Create(new TButton(QStringLiteral("连接"), this), 0);
+    btnConnect->setObjectName("btnConnect");
+    btnConnect->setGeometry(scale(82, 69, 75, 25));
+
+    btnDisconnect = Create(new TButton(QStringLiteral("断开"), this), 0);
+    btnDisconnect->setObjectName("btnDisconnect");
+    btnDisconnect->setGeometry(scale(160, 69, 75, 25));
+
+    cboCommands = Create(new TComboBox(this), kCommandControlTag);
+    cboCommands->setObjectName("cboCommands");
+    cboCommands->setGeometry(scale(9, 152, 145, 21));
+    cboCommands->addItems({QStringLiteral("Date"), QStringLiteral("Time"),
+                           QStringLiteral("TickCount"), QStringLiteral("Doh! an unknown Command..."),
+                           QStringLiteral("Quit")});
+    cboCommands->setCurrentIndex(-1);
+    cboCommands->setEditText(QStringLiteral("Date"));
+    cboCommands->setAccessibleName(Label4->text());
+    cboCommands->setEnabled(false);
+    Label4->setBuddy(cboCommands);
+
+    lbCommunication = Create(new TListBox(this), kCommandControlTag);
+    lbCommunication->setObjectName("lbCommunication");
+    lbCommunication->setGeometry(scale(8, 192, 405, 129));
+    lbCommunication->SetItemHeight(scale(kItemHeight));
+    lbCommunication->setAccessibleName(Label5->text());
+    lbCommunication->setEnabled(false);
+    Label5->setBuddy(lbCommunication);
+
+    btnExit = Create(new TButton(QStringLiteral("退出"), this), 0);
+    btnExit->setObjectName("btnExit");
+    btnExit->setGeometry(scale(338, 328, 75, 25));
+
+    btnSendCommand = Create(new TButton(QStringLiteral("发送命令"), this), kCommandControlTag);
+    btnSendCommand->setObjectName("btnSendCommand");
+    btnSendCommand->setGeometry(scale(157, 150, 84, 25));
+    btnSendCommand->setEnabled(false);
+
+    IdTCPClient = std::make_unique<TIdTCPClient>();
+    IdTCPClient->MaxLineAction = maException;
+    IdTCPClient->ReadTimeout = 0;
+    IdTCPClient->Port = 0;
+    IdTCPClient->Host.clear();
+    IdTCPClient->Tag = 0;
+}
+
+void TfrmMain::SetTabOrder()
+{
+    QWidget *const order[] = {edtHost,     edtPort,         btnConnect, btnDisconnect,
+                              cboCommands, lbCommunication, btnExit,    btnSendCommand};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TfrmMain::ConnectEvents()
+{
+    const auto route = [this](TButton *button, void (TfrmMain::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { DispatchEvent([this, handler] { (this->*handler)(); }); });
+    };
+    route(btnConnect, &TfrmMain::btnConnectClick);
+    route(btnDisconnect, &TfrmMain::btnDisconnectClick);
+    route(btnSendCommand, &TfrmMain::btnSendCommandClick);
+    route(btnExit, &TfrmMain::btnExitClick);
+    // The component raises its events inside the call that causes them, so
+    // they run nested in the handler that made that call.
+    IdTCPClient->OnConnected = [this] { IdTCPClientConnected(); };
+    IdTCPClient->OnDisconnected = [this] { IdTCPClientDisconnected(); };
+}
+
+void TfrmMain::FormCreate()
+{
+    if (cboCommands->count() > 0) {
+        cboCommands->setCurrentIndex(0);
+        cboCommands->setEditText(cboCommands->itemText(cboCommands->currentIndex()));
+    }
+}
+
+void TfrmMain::btnExitClick()
+{
+    // Posted, so that messages already queued are still handled first.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TfrmMain::SetComponentEnabled(QWidget *component, bool enabled)
+{
+    // A control that loses its enabled state while it has the focus hands
+    // the focus to the window itself, so no control shows it until the next
+    // Tab or click.
+    if (!enabled && (component == focusWidget() || component->isAncestorOf(focusWidget())))
+        setFocus(Qt::OtherFocusReason);
+    component->setEnabled(enabled);
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (shownOnce_ || event->spontaneous()) return;
+    shownOnce_ = true;
+    ApplyOuterGeometry();
+    edtHost->setFocus(Qt::ActiveWindowFocusReason);
+    edtHost->selectAll();
+}
+
+void TfrmMain::ApplyOuterGeometry()
+{
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) return;  // no frame known: keep the design's client size
+    resize(kOuterSize.width() - frame.left() - frame.right(),
+           kOuterSize.height() - frame.top() - frame.bottom());
+    move(kOuterPosition);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+// The application title: the caption of every message box.
+QString ApplicationTitle();
+
+// Shows a failure to the user: a modal box captioned with the application
+// title, no icon, the text as plain text (never markup: it may carry what the
+// user typed), and one OK button that Enter and Escape both press. Returns
+// when the user has closed it.
+void ShowMessage(const QString &text);
+
+// A modal box with one OK button that Enter and Escape both press, the text
+// shown as plain text with CR LF starting a new line. Centred on the screen.
+void ShowBox(QMessageBox::Icon icon, const QString &caption, const QString &text);
+
+// Every modal box of the program runs through here. Tests install a runner
+// that reads the box instead of waiting for a person; an empty runner
+// restores the real modal loop.
+using ModalRunner = std::function<void(QMessageBox &)>;
+void SetModalRunner(ModalRunner runner);
+void RunModal(QMessageBox &box);
+
+// Texts from the network and the error table end lines with CR LF; a label
+// wants LF alone.
+QString ToDisplayLines(QString text);

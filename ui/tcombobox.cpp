@@ -1,0 +1,72 @@
+#include "tcombobox.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+TComboBox::TComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setMaxVisibleItems(8);
+    // The default completer, and the combo box's own matching when editing
+    // finishes, would replace "tickCount" by the item's "TickCount": the text
+    // on the wire must be what the user typed.
+    setCompleter(nullptr);
+    QObject::disconnect(lineEdit(), &QLineEdit::editingFinished, nullptr, nullptr);
+    QObject::disconnect(lineEdit(), &QLineEdit::returnPressed, nullptr, nullptr);
+}
+
+int TComboBox::FindPrefix(const QString &prefix) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i).startsWith(prefix, Qt::CaseInsensitive)) return i;
+    }
+    return -1;
+}
+
+void TComboBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Backspace) {
+        ClearPositionKeepingText();
+    } else {
+        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
+                                                   Qt::MetaModifier));
+        const QString typed = event->text();
+        if (plain && !typed.isEmpty() && typed.at(0).isPrint() && CompleteTyped(typed)) {
+            event->accept();
+            return;
+        }
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+bool TComboBox::CompleteTyped(const QString &typed)
+{
+    QLineEdit *edit = lineEdit();
+    const int keep = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const QString prefix = edit->text().left(keep) + typed;
+    const int match = FindPrefix(prefix);
+    if (match < 0) return false;
+
+    const QString rest = itemText(match).mid(prefix.size());
+    setCurrentIndex(match);
+    edit->setText(prefix + rest);
+    edit->setSelection(prefix.size(), rest.size());
+    return true;
+}
+
+void TComboBox::ClearPositionKeepingText()
+{
+    if (currentIndex() < 0) return;
+    QLineEdit *edit = lineEdit();
+    const QString text = edit->text();
+    const int start = edit->selectionStart();
+    const int length = edit->selectedText().size();
+    const int cursor = edit->cursorPosition();
+    setCurrentIndex(-1);  // also empties the field, so the text is put back
+    edit->setText(text);
+    if (length > 0)
+        edit->setSelection(start, length);
+    else
+        edit->setCursorPosition(cursor);
+}

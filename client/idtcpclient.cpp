@@ -202,9 +202,14 @@ std::size_t TIdTCPClient::InputBufferSize() const { return Unread(); }
 // OnDisconnected before anything is returned or thrown.
 bool TIdTCPClient::ReceiveOnce()
 {
-    bool ready = false;
-    if (SocketApi::WaitReadable(socket_, ReadTimeout, ready) != 0 || !ready) {
-        throw Exception("Read Timeout", "EIdReadTimeout");
+    // Without a time limit the blocking receive is itself the wait, which
+    // keeps an exchange at one send and one receive system call. With a
+    // limit, wait first; a wait that fails or ends without data is a time-out.
+    if (ReadTimeout > 0) {
+        bool ready = false;
+        if (SocketApi::WaitReadable(socket_, ReadTimeout, ready) != 0 || !ready) {
+            throw Exception("Read Timeout", "EIdReadTimeout");
+        }
     }
     const auto want = static_cast<std::size_t>(RecvBufferSize > 0 ? RecvBufferSize : 1);
     MakeRoomForReceive(want);

@@ -22,6 +22,15 @@ std::string unknownLine(const std::string &command)
     return utf8ToGbk("未知命令: ") + command + "\r\n";
 }
 
+// The server would close a finished connection after this time anyway; so
+// long that a close seen by a test can only be the prompt one.
+ServerOptions patient()
+{
+    ServerOptions options;
+    options.closeGrace = std::chrono::minutes(5);
+    return options;
+}
+
 std::uint32_t bigEndian(const std::string &b)
 {
     std::uint32_t v = 0;
@@ -31,7 +40,7 @@ std::uint32_t bigEndian(const std::string &b)
 
 TEST(Server, AnswersPipelinedCommandsInOrderAndClosesAfterQuit)
 {
-    RunningServer server;
+    RunningServer server(patient());
     auto client = std::make_unique<RawClient>(server.port());
     EXPECT_EQ(client->readLine(), greetingLine());
 
@@ -57,7 +66,7 @@ TEST(Server, AnswersPipelinedCommandsInOrderAndClosesAfterQuit)
 
 TEST(Server, LineLimitCountsTheBytesBeforeLf)
 {
-    RunningServer server;
+    RunningServer server(patient());
     const struct {
         const char *name;
         std::string line;
@@ -87,7 +96,7 @@ TEST(Server, LineLimitCountsTheBytesBeforeLf)
 
 TEST(Server, RefusedLineClosesEvenWhileTheClientKeepsSending)
 {
-    RunningServer server;
+    RunningServer server(patient());
     RawClient client(server.port());
     ASSERT_EQ(client.readLine(), greetingLine());
     // 1 MiB with no LF; the server reads and discards past its limit.
@@ -123,7 +132,7 @@ TEST(Server, SilentAndHalfSentClientsHoldNoOne)
 
 TEST(Server, AnswersCommandsSentBeforeTheClientsEndOfStream)
 {
-    RunningServer server;
+    RunningServer server(patient());
     RawClient client(server.port());
     ASSERT_TRUE(client.sendAll("Date\r\nTime\r\npartial"));
     client.shutdownSend();
@@ -132,6 +141,17 @@ TEST(Server, AnswersCommandsSentBeforeTheClientsEndOfStream)
     EXPECT_TRUE(std::regex_match(client.readLine(), kTimeLine));
     EXPECT_EQ(client.readToClose(), "");  // the partial line is no command
     EXPECT_TRUE(client.closed());
+}
+
+TEST(Server, ClosesAfterQuitEvenIfTheClientStaysOpen)
+{
+    ServerOptions options;
+    options.closeGrace = std::chrono::milliseconds(50);
+    RunningServer server(options);
+    RawClient client(server.port());
+    ASSERT_TRUE(client.sendAll("Quit\r\n"));
+    EXPECT_TRUE(server.waitForLog("close (quit)"));
+    EXPECT_EQ(client.readLine(), greetingLine());
 }
 
 TEST(Server, DropsAClientThatDoesNotReadItsAnswers)

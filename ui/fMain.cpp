@@ -62,7 +62,10 @@ QLabel *NewLabel(const QString &text, QWidget *parent)
 TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("基于tcp的简单客户/服务器程序－客户端"));
-    setBackgroundRole(QPalette::Button);
+    // The window's face has the system's button colour.
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
     setAutoFillBackground(true);
     CreateComponents();
     SetTabOrder();

@@ -3,6 +3,7 @@
 // the bytes on the wire.
 
 #include <QLabel>
+#include <QScrollBar>
 
 #include "component.h"
 #include "windowfixture.h"
@@ -43,6 +44,7 @@ private slots:
     void portTextEscapesHandler();
     void messageBoxForm();
 
+    void listSelectionFollowsItsLine();
     void tabOrderSkipsDisabledControls();
     void keysOnButtons();
     void disabledFocusGoesToWindow();
@@ -109,6 +111,14 @@ void tst_MainWindow::creationOrderAndTags()
                                  "edtHost", "edtPort", "btnConnect", "btnDisconnect",
                                  "cboCommands", "lbCommunication", "btnExit", "btnSendCommand"}));
     QCOMPARE(tags, QList<int>({0, 0, 0, 0, 99, 0, 0, 0, 0, 0, 99, 99, 0, 99}));
+
+    const auto textColour = [](QWidget *w) { return w->palette().color(w->foregroundRole()); };
+    QCOMPARE(textColour(f.form->Label1), QColor(0x80, 0x00, 0x00));
+    QCOMPARE(textColour(f.form->Label5), textColour(f.form.get()));
+    QVERIFY(f.form->Label1->font().bold() && f.form->Label5->font().bold());
+    QCOMPARE(f.form->Label1->font().pixelSize(), 13);
+    QCOMPARE(f.form->Label5->font().pixelSize(), 11);
+    QCOMPARE(f.form->palette().color(QPalette::Window), f.form->palette().color(QPalette::Button));
 
     QStringList items;
     for (int i = 0; i < f.form->cboCommands->count(); ++i) items << f.form->cboCommands->itemText(i);
@@ -361,6 +371,31 @@ void tst_MainWindow::messageBoxForm()
     QCOMPARE(f.boxes[0].caption, QStringLiteral("Tcpclient"));
     QCOMPARE(f.boxes[0].icon, QMessageBox::NoIcon);
     QCOMPARE(f.boxes[0].buttons, 1);
+}
+
+void tst_MainWindow::listSelectionFollowsItsLine()
+{
+    WindowFixture f;
+    TListBox *list = f.form->lbCommunication;
+    list->setEnabled(true);
+    for (const char *line : {"third", "second", "first"}) list->InsertLine(0, line);
+    const int rowHeight = list->ItemHeight();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, rowHeight + rowHeight / 2));
+    QCOMPARE(list->ItemIndex(), 1);
+    list->InsertLine(0, QStringLiteral("newest"));
+    QCOMPARE(list->Line(list->ItemIndex()), QStringLiteral("second"));
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(list->ItemIndex(), 3);
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(list->Line(list->ItemIndex()), QStringLiteral("second"));
+
+    // More lines than fit: the scroll bar appears, the newest stays on top.
+    for (int i = 0; i < 50; ++i) list->InsertLine(0, QString::number(i));
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(list->TopIndex(), 0);
+    list->Clear();
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(list->ItemIndex(), -1);
 }
 
 void tst_MainWindow::tabOrderSkipsDisabledControls()

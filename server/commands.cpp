@@ -1,14 +1,15 @@
 #include "commands.h"
 
-#include "gbk.h"
-
 #include <algorithm>
 #include <cstdio>
+
+#include "gbk.h"
 
 namespace {
 
 struct Texts {
-    std::string greeting = utf8ToGbk("欢迎使用命令服务器！可用命令: Date, Time, TickCount, Quit\r\n");
+    std::string greeting =
+        utf8ToGbk("欢迎使用命令服务器！可用命令: Date, Time, TickCount, Quit\r\n");
     std::string goodbye = utf8ToGbk("再见！\r\n");
     std::string unknownPrefix = utf8ToGbk("未知命令: ");
     std::string tooLong = utf8ToGbk("命令太长（超过 16384 字节），连接将关闭\r\n");
@@ -61,9 +62,8 @@ Clock Clock::current()
     timespec boot{};
     // BOOTTIME goes on while the machine sleeps, like the uptime it reports.
     clock_gettime(CLOCK_BOOTTIME, &boot);
-    return {std::time(nullptr),
-            static_cast<std::uint64_t>(boot.tv_sec) * 1000u +
-                static_cast<std::uint64_t>(boot.tv_nsec) / 1000000u};
+    return {std::time(nullptr), static_cast<std::uint64_t>(boot.tv_sec) * 1000u +
+                                    static_cast<std::uint64_t>(boot.tv_nsec) / 1000000u};
 }
 
 Answer answerCommand(std::string_view line, const Clock &clock)
@@ -84,12 +84,6 @@ Answer answerCommand(std::string_view line, const Clock &clock)
     return {texts().unknownPrefix + std::string(echoPart(line)) + "\r\n", false};
 }
 
-const std::string &greetingLine()
-{
-    return texts().greeting;
-}
+const std::string &greetingLine() { return texts().greeting; }
 
-const std::string &lineTooLongLine()
-{
-    return texts().tooLong;
-}
+const std::string &lineTooLongLine() { return texts().tooLong; }

@@ -1,9 +1,5 @@
 #include "commandserver.h"
 
-#include "commands.h"
-#include "gbk.h"
-#include "linereader.h"
-
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -22,6 +18,10 @@
 #include <ctime>
 #include <system_error>
 #include <vector>
+
+#include "commands.h"
+#include "gbk.h"
+#include "linereader.h"
 
 namespace {
 
@@ -155,9 +155,8 @@ void CommandServer::listen()
     socklen_t len = sizeof bound;
     getsockname(fd, reinterpret_cast<sockaddr *>(&bound), &len);
     boundAddress_ = addressText(reinterpret_cast<sockaddr *>(&bound));
-    port_ = bound.ss_family == AF_INET6
-                ? ntohs(reinterpret_cast<sockaddr_in6 *>(&bound)->sin6_port)
-                : ntohs(reinterpret_cast<sockaddr_in *>(&bound)->sin_port);
+    port_ = bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6 *>(&bound)->sin6_port)
+                                        : ntohs(reinterpret_cast<sockaddr_in *>(&bound)->sin_port);
 
     epoll_event ev{};
     ev.events = EPOLLIN;
@@ -170,10 +169,7 @@ void CommandServer::listen()
     listenFd_ = fd;
 }
 
-std::string CommandServer::endpoint() const
-{
-    return boundAddress_;
-}
+std::string CommandServer::endpoint() const { return boundAddress_; }
 
 void CommandServer::stop()
 {
@@ -195,8 +191,8 @@ void CommandServer::run(int stopFd)
     std::vector<epoll_event> events(256);
     bool stopping = false;
     while (!stopping) {
-        const int n = epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()),
-                                 waitTimeoutMs());
+        const int n =
+            epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()), waitTimeoutMs());
         if (n < 0) {
             if (errno == EINTR) continue;
             throw sysError("epoll_wait");
@@ -330,28 +326,28 @@ void CommandServer::answerLines(Connection &c)
     std::string_view line;
     for (;;) {
         switch (c.in.next(line)) {
-        case LineReader::Status::NeedMore:
-            return;
-        case LineReader::Status::TooLong:
-            log(c.peer + " line longer than " + std::to_string(options_.maxLine) + " bytes");
-            c.out += lineTooLongLine();
-            beginClosing(c, "line too long");
-            return;
-        case LineReader::Status::Line: {
-            log(c.peer + " command \"" + gbkForLog(line.substr(0, kLogLineMax)) +
-                (line.size() > kLogLineMax ? "...\"" : "\""));
-            if (!haveClock) {
-                clock = Clock::current();
-                haveClock = true;
-            }
-            Answer answer = answerCommand(line, clock);
-            c.out += answer.bytes;
-            if (answer.close) {
-                beginClosing(c, "quit");
+            case LineReader::Status::NeedMore:
                 return;
+            case LineReader::Status::TooLong:
+                log(c.peer + " line longer than " + std::to_string(options_.maxLine) + " bytes");
+                c.out += lineTooLongLine();
+                beginClosing(c, "line too long");
+                return;
+            case LineReader::Status::Line: {
+                log(c.peer + " command \"" + gbkForLog(line.substr(0, kLogLineMax)) +
+                    (line.size() > kLogLineMax ? "...\"" : "\""));
+                if (!haveClock) {
+                    clock = Clock::current();
+                    haveClock = true;
+                }
+                Answer answer = answerCommand(line, clock);
+                c.out += answer.bytes;
+                if (answer.close) {
+                    beginClosing(c, "quit");
+                    return;
+                }
+                break;
             }
-            break;
-        }
         }
     }
 }
@@ -435,8 +431,8 @@ int CommandServer::waitTimeoutMs() const
     TimePoint next = TimePoint::max();
     for (const auto id : closing_) next = std::min(next, connections_.at(id)->deadline);
     if (acceptPaused_) next = std::min(next, acceptResume_);
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        next - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
     return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60000));
 }
 

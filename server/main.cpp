@@ -1,14 +1,14 @@
 // cmdserver: the demo command server. Parses its options and serves until
 // SIGINT or SIGTERM.
 
-#include "commandserver.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
+
+#include "commandserver.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The project's own client component against the server in this process:
 // what a user of the client sees, command by command.
 
-#include "commands.h"
-#include "exception.h"
-#include "idtcpclient.h"
-#include "serverfixture.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <regex>
 #include <string>
+
+#include "commands.h"
+#include "exception.h"
+#include "idtcpclient.h"
+#include "serverfixture.h"
 
 namespace {
 
@@ -33,10 +33,7 @@ struct ConnectedClient {
     int disconnects = 0;
 };
 
-std::string withoutLineEnd(const std::string &line)
-{
-    return line.substr(0, line.size() - 2);
-}
+std::string withoutLineEnd(const std::string &line) { return line.substr(0, line.size() - 2); }
 
 TEST(ClientExchange, EachCommandInTheFormTheClientReads)
 {

@@ -1,10 +1,11 @@
 #include "commands.h"
-#include "gbk.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+
+#include "gbk.h"
 
 namespace {
 
@@ -152,9 +153,13 @@ TEST(Gbk, LogTextIsReadable)
     } cases[] = {
         {"Date", "Date"},
         {"\xC4\xE3\xBA\xC3", "你好"},
-        {"a\x01" "b\r", "a\\x01b\\x0D"},
-        {"\xFF" "ok", "\\xFFok"},
-        {"ok\xC4", "ok\\xC4"},            // lead byte without its second byte
+        {"a\x01"
+         "b\r",
+         "a\\x01b\\x0D"},
+        {"\xFF"
+         "ok",
+         "\\xFFok"},
+        {"ok\xC4", "ok\\xC4"},               // lead byte without its second byte
         {"\xC4\r\xC4\xE3", "\\xC4\\x0D你"},  // character cut by a control byte
     };
     for (const auto &c : cases) {

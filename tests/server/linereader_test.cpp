@@ -63,7 +63,8 @@ const Case kCases[] = {
     {"InnerCrAndNulKept", {std::string("a\rb\0c\r\n", 7)}, {std::string("a\rb\0c", 5)}},
     {"EmptyLines", {"\r\n\n"}, {"", ""}},
     {"PartialLineWaits", {"Date\r\nTi"}, {"Date"}},
-    {"PipelinedInOneFeed", {"Date\r\nTime\r\nTickCount\r\nQuit\r\n"},
+    {"PipelinedInOneFeed",
+     {"Date\r\nTime\r\nTickCount\r\nQuit\r\n"},
      {"Date", "Time", "TickCount", "Quit"}},
     {"LongestWithCrLf", {x16383 + "\r\n"}, {x16383}},
     {"LongestWithBareLf", {x16384 + "\n"}, {x16384}},
@@ -75,10 +76,7 @@ const Case kCases[] = {
 };
 
 // Names the case instead of dumping its bytes in test listings.
-void PrintTo(const Case &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
 class LineReaderCases : public testing::TestWithParam<Case> {};
 

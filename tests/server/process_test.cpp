@@ -1,23 +1,22 @@
 // The cmdserver program itself: its options, the line that tells the port,
 // and a clean stop on SIGINT and SIGTERM.
 
-#include "commands.h"
-#include "serverfixture.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "commands.h"
+#include "serverfixture.h"
 
 extern char **environ;
 

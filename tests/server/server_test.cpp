@@ -1,16 +1,16 @@
 // The server in this process, driven over loopback by plain sockets: byte
 // level checks the client component is not built to make.
 
-#include "commands.h"
-#include "gbk.h"
-#include "serverfixture.h"
-
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <memory>
 #include <regex>
 #include <string>
+
+#include "commands.h"
+#include "gbk.h"
+#include "serverfixture.h"
 
 namespace {
 

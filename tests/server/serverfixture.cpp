@@ -67,10 +67,7 @@ RawClient::RawClient(std::uint16_t port, int receiveBuffer)
     }
 }
 
-RawClient::~RawClient()
-{
-    ::close(fd_);
-}
+RawClient::~RawClient() { ::close(fd_); }
 
 bool RawClient::sendAll(const std::string &bytes)
 {
@@ -84,10 +81,7 @@ bool RawClient::sendAll(const std::string &bytes)
     return true;
 }
 
-void RawClient::shutdownSend()
-{
-    shutdown(fd_, SHUT_WR);
-}
+void RawClient::shutdownSend() { shutdown(fd_, SHUT_WR); }
 
 bool RawClient::fill()
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "commandserver.h"
-
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -9,6 +7,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "commandserver.h"
 
 // The command server running in this process on its own thread, on
 // 127.0.0.1 and a port the system picks. Its log lines are kept for checks.

@@ -55,31 +55,42 @@ size_t Utf8SequenceLength(unsigned char lead)
     return 1;
 }
 
-// Converts in with cd; each unconvertible piece is replaced by replacement
-// and skipped, whole UTF-8 characters when the input is UTF-8.
-std::string ConvertAll(std::string_view in, const char *to, const char *from,
-                       std::string_view replacement, bool inputIsUtf8)
+void WriteReplacementCharacter(std::string &out, unsigned char)
 {
-    Converter cd(to, from);
-    std::string out;
-    out.reserve(in.size() + in.size() / 2);
-    if (!cd.ok()) return std::string(in);
-    while (cd.convert(in, out) != 0) {
-        size_t skip = inputIsUtf8 ? Utf8SequenceLength(static_cast<unsigned char>(in.front())) : 1;
-        in.remove_prefix(std::min(skip, in.size()));
-        out.append(replacement);
-    }
-    return out;
+    out.append(kReplacementUtf8);
 }
 
 }  // namespace
 
 std::string Utf8ToGbk(std::string_view utf8)
 {
-    return ConvertAll(utf8, kWireCodePage, "UTF-8", "?", true);
+    Converter cd(kWireCodePage, "UTF-8");
+    if (!cd.ok()) return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    // Each character without a GBK form is skipped whole and sent as "?".
+    while (cd.convert(utf8, out) != 0) {
+        const size_t skip = Utf8SequenceLength(static_cast<unsigned char>(utf8.front()));
+        utf8.remove_prefix(std::min(skip, utf8.size()));
+        out += '?';
+    }
+    return out;
+}
+
+std::string GbkToUtf8(std::string_view gbk, InvalidByteWriter writeInvalid)
+{
+    Converter cd("UTF-8", kWireCodePage);
+    if (!cd.ok()) return std::string(gbk);
+    std::string out;
+    out.reserve(gbk.size() + gbk.size() / 2);
+    while (cd.convert(gbk, out) != 0) {
+        writeInvalid(out, static_cast<unsigned char>(gbk.front()));
+        gbk.remove_prefix(1);
+    }
+    return out;
 }
 
 std::string GbkToUtf8(std::string_view gbk)
 {
-    return ConvertAll(gbk, "UTF-8", kWireCodePage, kReplacementUtf8, false);
+    return GbkToUtf8(gbk, WriteReplacementCharacter);
 }

@@ -12,3 +12,8 @@
 // - bytes that are not valid GBK are shown as U+FFFD, one per byte.
 std::string Utf8ToGbk(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);
+
+// As GbkToUtf8, but each byte that is not valid GBK is handed to
+// writeInvalid, which appends what stands for it (a log may want "\xFF").
+using InvalidByteWriter = void (*)(std::string &out, unsigned char byte);
+std::string GbkToUtf8(std::string_view gbk, InvalidByteWriter writeInvalid);

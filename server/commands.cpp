@@ -9,10 +9,10 @@ namespace {
 
 struct Texts {
     std::string greeting =
-        utf8ToGbk("欢迎使用命令服务器！可用命令: Date, Time, TickCount, Quit\r\n");
-    std::string goodbye = utf8ToGbk("再见！\r\n");
-    std::string unknownPrefix = utf8ToGbk("未知命令: ");
-    std::string tooLong = utf8ToGbk("命令太长（超过 16384 字节），连接将关闭\r\n");
+        Utf8ToGbk("欢迎使用命令服务器！可用命令: Date, Time, TickCount, Quit\r\n");
+    std::string goodbye = Utf8ToGbk("再见！\r\n");
+    std::string unknownPrefix = Utf8ToGbk("未知命令: ");
+    std::string tooLong = Utf8ToGbk("命令太长（超过 16384 字节），连接将关闭\r\n");
 };
 
 // Converted once, on first use; the first use is at start-up (see main).

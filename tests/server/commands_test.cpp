@@ -85,7 +85,7 @@ TEST(Commands, TickCountIsFourBytesBigEndianCutTo32Bits)
 
 TEST(Commands, WordsMatchInAnyLetterCaseAndNothingElse)
 {
-    const std::string unknown = utf8ToGbk("未知命令: ");
+    const std::string unknown = Utf8ToGbk("未知命令: ");
     const struct {
         std::string line;
         std::string expected;  // "" : a known command
@@ -121,7 +121,7 @@ TEST(Commands, WordsMatchInAnyLetterCaseAndNothingElse)
 
 TEST(Commands, LongUnknownCommandIsCutWithoutSplittingACharacter)
 {
-    const std::string unknown = utf8ToGbk("未知命令: ");
+    const std::string unknown = Utf8ToGbk("未知命令: ");
     // 255 ASCII bytes, then a two-byte character that would end past byte 256.
     const std::string line = std::string(255, 'a') + "\xC4\xE3" + std::string(16000, 'b');
     EXPECT_EQ(answer(line), unknown + std::string(255, 'a') + "\r\n");

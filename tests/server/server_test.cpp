@@ -19,7 +19,7 @@ const std::regex kTimeLine(R"(\d{2}:\d{2}:\d{2}\r\n)");
 
 std::string unknownLine(const std::string &command)
 {
-    return utf8ToGbk("未知命令: ") + command + "\r\n";
+    return Utf8ToGbk("未知命令: ") + command + "\r\n";
 }
 
 // The server would close a finished connection after this time anyway; so

@@ -72,6 +72,23 @@ int WinsockError(int err)
 
 int LastError() { return WinsockError(errno); }
 
+// Runs one send or receive call, again while a signal interrupts it, and
+// reports how many bytes it moved: 0 and the error number on failure.
+template <typename Call>
+int Transfer(Call call, std::size_t &moved)
+{
+    ssize_t n;
+    do {
+        n = call();
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        moved = 0;
+        return LastError();
+    }
+    moved = static_cast<std::size_t>(n);
+    return 0;
+}
+
 }  // namespace
 
 namespace SocketApi {
@@ -163,16 +180,7 @@ int Connect(SocketHandle s, std::uint32_t address, std::uint16_t port)
 
 int Send(SocketHandle s, const char *data, std::size_t len, std::size_t &sent)
 {
-    ssize_t n;
-    do {
-        n = ::send(Fd(s), data, len, MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        sent = 0;
-        return LastError();
-    }
-    sent = static_cast<std::size_t>(n);
-    return 0;
+    return Transfer([&] { return ::send(Fd(s), data, len, MSG_NOSIGNAL); }, sent);
 }
 
 int WaitReadable(SocketHandle s, int timeoutMs, bool &ready)
@@ -193,16 +201,7 @@ int WaitReadable(SocketHandle s, int timeoutMs, bool &ready)
 
 int Receive(SocketHandle s, char *data, std::size_t len, std::size_t &received)
 {
-    ssize_t n;
-    do {
-        n = ::recv(Fd(s), data, len, 0);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        received = 0;
-        return LastError();
-    }
-    received = static_cast<std::size_t>(n);
-    return 0;
+    return Transfer([&] { return ::recv(Fd(s), data, len, 0); }, received);
 }
 
 void ShutdownSend(SocketHandle s) { ::shutdown(Fd(s), SHUT_WR); }

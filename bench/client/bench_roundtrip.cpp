@@ -8,6 +8,7 @@
 // counts divide evenly: see kExchanges.
 
 #include "idtcpclient.h"
+#include "responder.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,9 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -27,57 +26,6 @@ constexpr int kExchanges = 20000;
 const std::string kRequest = "Date";
 const std::string kLineAnswer = "2026-12-15 10:20:30\r\n";
 const std::string kIntegerAnswer("\x00\x12\xD6\x87", 4);
-
-// Answers every LF-terminated request on one connection with a fixed reply,
-// until the client closes.
-class Responder {
-public:
-    explicit Responder(std::string answer) : answer_(std::move(answer))
-    {
-        listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(listenFd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-            ::listen(listenFd_, 1) != 0 ||
-            ::getsockname(listenFd_, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
-            throw std::runtime_error("responder cannot listen");
-        }
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~Responder()
-    {
-        thread_.join();
-        ::close(listenFd_);
-    }
-    std::uint16_t port() const { return port_; }
-
-private:
-    void Serve()
-    {
-        const int fd = ::accept(listenFd_, nullptr, nullptr);
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n <= 0) break;
-            for (ssize_t i = 0; i < n; ++i) {
-                if (buf[i] == '\n' &&
-                    ::write(fd, answer_.data(), answer_.size()) !=
-                        static_cast<ssize_t>(answer_.size())) {
-                    break;
-                }
-            }
-        }
-        ::close(fd);
-    }
-
-    std::string answer_;
-    int listenFd_ = -1;
-    std::uint16_t port_ = 0;
-    std::thread thread_;
-};
 
 template <bool Integer>
 void BM_Component(benchmark::State &state)

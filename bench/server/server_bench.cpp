@@ -5,19 +5,15 @@
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -25,7 +21,7 @@
 #include <string>
 #include <vector>
 
-extern char **environ;
+#include "serverprocess.h"
 
 namespace {
 
@@ -44,49 +40,19 @@ void raiseDescriptorLimit()
     }
 }
 
-class ServerProcess {
+// cmdserver on a port the system picks, with its log thrown away, stopped
+// with SIGTERM at the end.
+class BenchServer {
 public:
-    ServerProcess()
-    {
-        raiseDescriptorLimit();
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        char *argv[] = {const_cast<char *>(CMDSERVER_PATH), const_cast<char *>("--port"),
-                        const_cast<char *>("0"), nullptr};
-        const int rc = posix_spawn(&pid_, CMDSERVER_PATH, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (rc != 0) throw std::runtime_error("cannot start " CMDSERVER_PATH);
-
-        // "listening on 127.0.0.1:PORT"
-        std::string line;
-        char c;
-        pollfd p{out[0], POLLIN, 0};
-        while (line.find('\n') == std::string::npos && poll(&p, 1, 5000) > 0 &&
-               read(out[0], &c, 1) == 1) {
-            line += c;
-        }
-        ::close(out[0]);
-        const auto colon = line.rfind(':');
-        if (colon == std::string::npos) throw std::runtime_error("server did not start");
-        port_ = static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1)));
-    }
-    ~ServerProcess()
-    {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    BenchServer() : process_(start()), port_(process_.readPort()) {}
+    ~BenchServer() { process_.stop(SIGTERM); }
 
     std::uint16_t port() const { return port_; }
 
     // Resident memory in KiB, from /proc.
     long rssKib() const
     {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::ifstream status("/proc/" + std::to_string(process_.pid()) + "/status");
         std::string key;
         while (status >> key) {
             if (key == "VmRSS:") {
@@ -100,8 +66,14 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
-    std::uint16_t port_ = 0;
+    static ServerProcess start()
+    {
+        raiseDescriptorLimit();
+        return ServerProcess(CMDSERVER_PATH, {"--port", "0"});
+    }
+
+    ServerProcess process_;
+    std::uint16_t port_;
 };
 
 // A blocking connection that has read the greeting.
@@ -151,9 +123,9 @@ private:
     int fd_ = -1;
 };
 
-ServerProcess &sharedServer()
+BenchServer &sharedServer()
 {
-    static ServerProcess server;
+    static BenchServer server;
     return server;
 }
 
@@ -178,7 +150,7 @@ void BM_IdleConnectionsMemory(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        ServerProcess server;  // a fresh one, so earlier traffic does not count
+        BenchServer server;  // a fresh one, so earlier traffic does not count
         const long before = server.rssKib();
         state.ResumeTiming();
         std::vector<std::unique_ptr<Connection>> idle;

@@ -7,68 +7,20 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <arpa/inet.h>
-#include <atomic>
 #include <malloc.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
+#include <string>
 
 #include "fMain.h"
 #include "messagebox.h"
+#include "responder.h"
 #include "tcombobox.h"
 #include "tlistbox.h"
 
 namespace {
 
-// Accepts one connection, greets it, then answers every line with one line
-// until the client closes.
-class Responder {
-public:
-    Responder()
-    {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        listen(listener_, 1);
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~Responder()
-    {
-        shutdown(listener_, SHUT_RDWR);
-        close(listener_);
-        thread_.join();
-    }
-    std::uint16_t port() const { return port_; }
-
-private:
-    void Serve()
-    {
-        const int peer = accept(listener_, nullptr, nullptr);
-        if (peer < 0) return;
-        const char greeting[] = "Welcome\r\n";
-        const char answer[] = "2026-12-15\r\n";
-        send(peer, greeting, sizeof greeting - 1, MSG_NOSIGNAL);
-        char buffer[4096];
-        ssize_t n;
-        while ((n = recv(peer, buffer, sizeof buffer, 0)) > 0) {
-            for (ssize_t i = 0; i < n; ++i) {
-                if (buffer[i] == '\n') send(peer, answer, sizeof answer - 1, MSG_NOSIGNAL);
-            }
-        }
-        close(peer);
-    }
-
-    int listener_;
-    std::uint16_t port_ = 0;
-    std::thread thread_;
-};
+// The responder's greeting, and its answer to every line.
+const std::string kGreeting = "Welcome\r\n";
+const std::string kAnswer = "2026-12-15\r\n";
 
 // Bytes the process has allocated and not freed.
 long AllocatedBytes()
@@ -78,7 +30,7 @@ long AllocatedBytes()
 
 void BM_WindowSend(benchmark::State &state)
 {
-    Responder responder;
+    Responder responder(kAnswer, kGreeting);
     TfrmMain form;
     form.FormCreate();
     form.show();
@@ -105,7 +57,7 @@ BENCHMARK(BM_WindowSend)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_ComponentSend(benchmark::State &state)
 {
-    Responder responder;
+    Responder responder(kAnswer, kGreeting);
     TIdTCPClient client;
     client.Host = "127.0.0.1";
     client.Port = responder.port();

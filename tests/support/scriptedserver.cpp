@@ -10,7 +10,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <stdexcept>
+
+#include "loopback.h"
 
 namespace {
 
@@ -45,19 +46,9 @@ std::string Printable(const std::string &bytes)
 ScriptedServer::ScriptedServer(std::vector<Step> script, std::chrono::milliseconds limit)
     : limit_(limit)
 {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) throw std::runtime_error("ScriptedServer: socket failed");
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 1) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
-        ::close(listenFd_);
-        throw std::runtime_error("ScriptedServer: cannot listen on 127.0.0.1");
-    }
-    port_ = ntohs(addr.sin_port);
+    const LoopbackListener listener = ListenOnLoopback();
+    listenFd_ = listener.fd;
+    port_ = listener.port;
     thread_ = std::thread([this, s = std::move(script)]() mutable { run(std::move(s)); });
 }
 

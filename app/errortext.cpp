@@ -20,8 +20,8 @@ QString ErrorBoxText(const QString &message)
     return needsPeriod ? message + QLatin1Char('.') : message;
 }
 
-QString StartupErrorText(const QString &className, const QString &moduleName,
-                         const void *address, const QString &message)
+QString StartupErrorText(const QString &className, const QString &moduleName, const void *address,
+                         const QString &message)
 {
     const QString hexAddress =
         QStringLiteral("%1")

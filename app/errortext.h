@@ -8,5 +8,5 @@
 QString ErrorBoxText(const QString &message);
 
 // The text of the box shown when the program fails to start.
-QString StartupErrorText(const QString &className, const QString &moduleName,
-                         const void *address, const QString &message);
+QString StartupErrorText(const QString &className, const QString &moduleName, const void *address,
+                         const QString &message);

@@ -1,10 +1,11 @@
-#include "platform.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
+
+#include "platform.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ void OnTerminationSignal(int)
 
 }  // namespace
 
-ShowRequest StartupShowRequest()
-{
-    return ShowRequest::Normal;
-}
+ShowRequest StartupShowRequest() { return ShowRequest::Normal; }
 
 void QuitOnTerminationRequest(QObject *parent)
 {

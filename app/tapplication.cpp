@@ -34,10 +34,7 @@ int &InstallStartupMessageHandler(int &argc)
     return argc;
 }
 
-QString ProgramFileName()
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-}
+QString ProgramFileName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
 
 QString ClassNameOf(const std::exception &error)
 {
@@ -59,10 +56,7 @@ TApplication::TApplication(int &argc, char **argv)
     QuitOnTerminationRequest(this);
 }
 
-TApplication::~TApplication()
-{
-    SetExceptionHandler(nullptr);
-}
+TApplication::~TApplication() { SetExceptionHandler(nullptr); }
 
 bool TApplication::CreateForm()
 {
@@ -82,15 +76,15 @@ bool TApplication::CreateForm()
 int TApplication::Run()
 {
     switch (StartupShowRequest()) {
-    case ShowRequest::Maximized:
-        frmMain->showMaximized();
-        break;
-    case ShowRequest::Minimized:
-        frmMain->showMinimized();
-        break;
-    case ShowRequest::Normal:
-        frmMain->show();
-        break;
+        case ShowRequest::Maximized:
+            frmMain->showMaximized();
+            break;
+        case ShowRequest::Minimized:
+            frmMain->showMinimized();
+            break;
+        case ShowRequest::Normal:
+            frmMain->show();
+            break;
     }
     const int exitCode = exec();
     frmMain->hide();
@@ -101,7 +95,8 @@ int TApplication::Run()
 
 void TApplication::ShowException(const std::exception &error)
 {
-    ShowBox(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(QString::fromUtf8(error.what())));
+    ShowBox(QMessageBox::Critical, ApplicationTitle(),
+            ErrorBoxText(QString::fromUtf8(error.what())));
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

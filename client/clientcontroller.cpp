@@ -27,15 +27,9 @@ const QString kAnswerArrow = QStringLiteral("服务器应答 -> ");
 const QString kCommandArrow = QStringLiteral("命令 -> ");
 
 // The server speaks code page 936.
-std::string ToWire(const QString &text)
-{
-    return Utf8ToGbk(text.toStdString());
-}
+std::string ToWire(const QString &text) { return Utf8ToGbk(text.toStdString()); }
 
-QString FromWire(const std::string &bytes)
-{
-    return QString::fromStdString(GbkToUtf8(bytes));
-}
+QString FromWire(const std::string &bytes) { return QString::fromStdString(GbkToUtf8(bytes)); }
 
 // The port field as a port number. A text that is not a number, or a number
 // no port can have, fails; nothing catches that here.
@@ -53,10 +47,7 @@ QString TickCountText(std::int32_t milliseconds)
     return QStringLiteral("windows 运行") + QString::number(milliseconds) + QStringLiteral("毫秒");
 }
 
-void ShowError(const std::exception &error)
-{
-    ShowMessage(QString::fromUtf8(error.what()));
-}
+void ShowError(const std::exception &error) { ShowMessage(QString::fromUtf8(error.what())); }
 
 }  // namespace
 
@@ -118,20 +109,20 @@ void TfrmMain::btnSendCommandClick()
     try {
         IdTCPClient->WriteLn(ToWire(command));
         switch (cboCommands->currentIndex()) {
-        case kDate:
-        case kTime:
-        case kUnknownCommand:
-            answer = FromWire(IdTCPClient->ReadLn());
-            break;
-        case kTickCount:
-            number = IdTCPClient->ReadInteger();
-            break;
-        case kQuit:
-            answer = FromWire(IdTCPClient->ReadLn());
-            btnDisconnectClick();
-            break;
-        default:  // a typed text with no item selected: no answer is read
-            break;
+            case kDate:
+            case kTime:
+            case kUnknownCommand:
+                answer = FromWire(IdTCPClient->ReadLn());
+                break;
+            case kTickCount:
+                number = IdTCPClient->ReadInteger();
+                break;
+            case kQuit:
+                answer = FromWire(IdTCPClient->ReadLn());
+                btnDisconnectClick();
+                break;
+            default:  // a typed text with no item selected: no answer is read
+                break;
         }
         if (number) answer = TickCountText(*number);
         lbCommunication->InsertLine(0, kCommandArrow + command);

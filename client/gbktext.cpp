@@ -1,8 +1,9 @@
 #include "gbktext.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <iconv.h>
 
 namespace {
 
@@ -55,10 +56,7 @@ size_t Utf8SequenceLength(unsigned char lead)
     return 1;
 }
 
-void WriteReplacementCharacter(std::string &out, unsigned char)
-{
-    out.append(kReplacementUtf8);
-}
+void WriteReplacementCharacter(std::string &out, unsigned char) { out.append(kReplacementUtf8); }
 
 }  // namespace
 
@@ -90,7 +88,4 @@ std::string GbkToUtf8(std::string_view gbk, InvalidByteWriter writeInvalid)
     return out;
 }
 
-std::string GbkToUtf8(std::string_view gbk)
-{
-    return GbkToUtf8(gbk, WriteReplacementCharacter);
-}
+std::string GbkToUtf8(std::string_view gbk) { return GbkToUtf8(gbk, WriteReplacementCharacter); }

@@ -8,12 +8,6 @@
 // together.
 inline constexpr int kCommandControlTag = 99;
 
-inline void SetTag(QObject *component, int tag)
-{
-    component->setProperty("Tag", tag);
-}
+inline void SetTag(QObject *component, int tag) { component->setProperty("Tag", tag); }
 
-inline int Tag(const QObject *component)
-{
-    return component->property("Tag").toInt();
-}
+inline int Tag(const QObject *component) { return component->property("Tag").toInt(); }

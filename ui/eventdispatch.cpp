@@ -12,10 +12,7 @@ ExceptionHandler &CurrentHandler()
 
 }  // namespace
 
-void SetExceptionHandler(ExceptionHandler handler)
-{
-    CurrentHandler() = std::move(handler);
-}
+void SetExceptionHandler(ExceptionHandler handler) { CurrentHandler() = std::move(handler); }
 
 void HandleException(const std::exception &error)
 {

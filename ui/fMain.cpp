@@ -82,8 +82,9 @@ TfrmMain::~TfrmMain()
 }
 
 template <typename T>
-T *TfrmMain::Create(T *component, int tag)
+T *TfrmMain::Create(T *component, const char *name, int tag)
 {
+    component->setObjectName(QLatin1String(name));
     SetTag(component, tag);
     components_.push_back(component);
     return component;
@@ -94,84 +95,71 @@ void TfrmMain::CreateComponents()
     const Scaler scale(LegacyFont::ScreenTextHeight(this));
     setFont(LegacyFont::MsSansSerif(scale(kFontHeight)));
 
-    Label1 = Create(NewLabel(QStringLiteral("客户端"), this), 0);
-    Label1->setObjectName("Label1");
+    Label1 = Create(NewLabel(QStringLiteral("客户端"), this), "Label1", 0);
     Label1->setGeometry(scale(140, 8, 77, 16));
     Label1->setFont(LegacyFont::MsSansSerif(scale(kTitleFontHeight), true));
     QPalette maroon = Label1->palette();
     maroon.setColor(QPalette::WindowText, kMaroon);
     Label1->setPalette(maroon);
 
-    Label2 = Create(NewLabel(QStringLiteral("主机"), this), 0);
-    Label2->setObjectName("Label2");
+    Label2 = Create(NewLabel(QStringLiteral("主机"), this), "Label2", 0);
     Label2->move(scale(9), scale(45));
     Label2->adjustSize();
 
-    Label3 = Create(NewLabel(QStringLiteral("端口"), this), 0);
-    Label3->setObjectName("Label3");
+    Label3 = Create(NewLabel(QStringLiteral("端口"), this), "Label3", 0);
     Label3->move(scale(165), scale(45));
     Label3->adjustSize();
 
-    Bevel1 = Create(new TBevel(this), 0);
-    Bevel1->setObjectName("Bevel1");
+    Bevel1 = Create(new TBevel(this), "Bevel1", 0);
     Bevel1->setGeometry(scale(6, 37, 233, 61));
 
-    Label4 = Create(NewLabel(QStringLiteral("可选命令："), this), kCommandControlTag);
-    Label4->setObjectName("Label4");
+    Label4 = Create(NewLabel(QStringLiteral("可选命令："), this), "Label4", kCommandControlTag);
     Label4->setGeometry(scale(9, 136, 60, 13));
     Label4->setEnabled(false);
 
-    Label5 = Create(NewLabel(QStringLiteral("与服务器通信"), this), 0);
-    Label5->setObjectName("Label5");
+    Label5 = Create(NewLabel(QStringLiteral("与服务器通信"), this), "Label5", 0);
     Label5->setGeometry(scale(8, 108, 105, 13));
     Label5->setFont(LegacyFont::MsSansSerif(scale(kFontHeight), true));
 
-    edtHost = Create(new QLineEdit(QStringLiteral("127.0.0.1"), this), 0);
-    edtHost->setObjectName("edtHost");
+    edtHost = Create(new QLineEdit(QStringLiteral("127.0.0.1"), this), "edtHost", 0);
     edtHost->setGeometry(scale(38, 41, 121, 21));
     edtHost->setAccessibleName(Label2->text());
     Label2->setBuddy(edtHost);
 
-    edtPort = Create(new QLineEdit(QStringLiteral("9099"), this), 0);
-    edtPort->setObjectName("edtPort");
+    edtPort = Create(new QLineEdit(QStringLiteral("9099"), this), "edtPort", 0);
     edtPort->setGeometry(scale(194, 41, 41, 21));
     edtPort->setAccessibleName(Label3->text());
     Label3->setBuddy(edtPort);
 
-    btnConnect = Create(new TButton(QStringLiteral("连接"), this), 0);
-    btnConnect->setObjectName("btnConnect");
+    btnConnect = Create(new TButton(QStringLiteral("连接"), this), "btnConnect", 0);
     btnConnect->setGeometry(scale(82, 69, 75, 25));
 
-    btnDisconnect = Create(new TButton(QStringLiteral("断开"), this), 0);
-    btnDisconnect->setObjectName("btnDisconnect");
+    btnDisconnect = Create(new TButton(QStringLiteral("断开"), this), "btnDisconnect", 0);
     btnDisconnect->setGeometry(scale(160, 69, 75, 25));
 
-    cboCommands = Create(new TComboBox(this), kCommandControlTag);
-    cboCommands->setObjectName("cboCommands");
+    cboCommands = Create(new TComboBox(this), "cboCommands", kCommandControlTag);
     cboCommands->setGeometry(scale(9, 152, 145, 21));
     cboCommands->addItems({QStringLiteral("Date"), QStringLiteral("Time"),
-                           QStringLiteral("TickCount"), QStringLiteral("Doh! an unknown Command..."),
-                           QStringLiteral("Quit")});
+                           QStringLiteral("TickCount"),
+                           QStringLiteral("Doh! an unknown Command..."), QStringLiteral("Quit")});
     cboCommands->setCurrentIndex(-1);
     cboCommands->setEditText(QStringLiteral("Date"));
     cboCommands->setAccessibleName(Label4->text());
     cboCommands->setEnabled(false);
     Label4->setBuddy(cboCommands);
 
-    lbCommunication = Create(new TListBox(this), kCommandControlTag);
-    lbCommunication->setObjectName("lbCommunication");
+    lbCommunication = Create(new TListBox(this), "lbCommunication", kCommandControlTag);
     lbCommunication->setGeometry(scale(8, 192, 405, 129));
     lbCommunication->SetItemHeight(scale(kItemHeight));
     lbCommunication->setAccessibleName(Label5->text());
     lbCommunication->setEnabled(false);
     Label5->setBuddy(lbCommunication);
 
-    btnExit = Create(new TButton(QStringLiteral("退出"), this), 0);
-    btnExit->setObjectName("btnExit");
+    btnExit = Create(new TButton(QStringLiteral("退出"), this), "btnExit", 0);
     btnExit->setGeometry(scale(338, 328, 75, 25));
 
-    btnSendCommand = Create(new TButton(QStringLiteral("发送命令"), this), kCommandControlTag);
-    btnSendCommand->setObjectName("btnSendCommand");
+    btnSendCommand =
+        Create(new TButton(QStringLiteral("发送命令"), this), "btnSendCommand", kCommandControlTag);
     btnSendCommand->setGeometry(scale(157, 150, 84, 25));
     btnSendCommand->setEnabled(false);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -67,8 +66,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Names, tags and records a component in creation order.
     template <typename T>
-    T *Create(T *component, int tag);
+    T *Create(T *component, const char *name, int tag);
     void CreateComponents();
     void SetTabOrder();
     void ConnectEvents();

@@ -24,9 +24,6 @@ int TextHeightAt(int dotsPerInch)
     return static_cast<int>(std::lround(kDesignTextHeight * dotsPerInch / 96.0));
 }
 
-int ScreenTextHeight(const QWidget *widget)
-{
-    return TextHeightAt(widget->logicalDpiY());
-}
+int ScreenTextHeight(const QWidget *widget) { return TextHeightAt(widget->logicalDpiY()); }
 
 }  // namespace LegacyFont

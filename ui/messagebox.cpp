@@ -13,20 +13,14 @@ ModalRunner &CurrentRunner()
 
 }  // namespace
 
-QString ApplicationTitle()
-{
-    return QCoreApplication::applicationName();
-}
+QString ApplicationTitle() { return QCoreApplication::applicationName(); }
 
 QString ToDisplayLines(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-void SetModalRunner(ModalRunner runner)
-{
-    CurrentRunner() = std::move(runner);
-}
+void SetModalRunner(ModalRunner runner) { CurrentRunner() = std::move(runner); }
 
 void RunModal(QMessageBox &box)
 {
@@ -48,7 +42,4 @@ void ShowBox(QMessageBox::Icon icon, const QString &caption, const QString &text
     RunModal(box);
 }
 
-void ShowMessage(const QString &text)
-{
-    ShowBox(QMessageBox::NoIcon, ApplicationTitle(), text);
-}
+void ShowMessage(const QString &text) { ShowBox(QMessageBox::NoIcon, ApplicationTitle(), text); }

@@ -29,8 +29,8 @@ void TComboBox::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Backspace) {
         ClearPositionKeepingText();
     } else {
-        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                                   Qt::MetaModifier));
+        const bool plain =
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         const QString typed = event->text();
         if (plain && !typed.isEmpty() && typed.at(0).isPrint() && CompleteTyped(typed)) {
             event->accept();

@@ -55,15 +55,9 @@ void TListBox::SetItemIndex(int index)
     viewport()->update();
 }
 
-int TListBox::TopIndex() const
-{
-    return verticalScrollBar()->value();
-}
+int TListBox::TopIndex() const { return verticalScrollBar()->value(); }
 
-int TListBox::VisibleRows() const
-{
-    return std::max(1, viewport()->height() / itemHeight_);
-}
+int TListBox::VisibleRows() const { return std::max(1, viewport()->height() / itemHeight_); }
 
 void TListBox::UpdateScrollBar()
 {
@@ -93,9 +87,11 @@ void TListBox::paintEvent(QPaintEvent *)
         const QRect cell(0, (row - first) * itemHeight_, width, itemHeight_);
         const bool selected = row == itemIndex_;
         if (selected) painter.fillRect(cell, palette().brush(group, QPalette::Highlight));
-        painter.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter.setPen(
+            palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         // Clipped, not elided: a long line is simply cut at the edge.
-        painter.drawText(cell.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter.drawText(cell.adjusted(2, 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          lines_[static_cast<size_t>(row)]);
         if (selected && hasFocus()) {
             QStyleOptionFocusRect option;
@@ -121,27 +117,27 @@ void TListBox::keyPressEvent(QKeyEvent *event)
     const int current = std::max(itemIndex_, 0);
     int next;
     switch (event->key()) {
-    case Qt::Key_Up:
-        next = itemIndex_ < 0 ? 0 : current - 1;
-        break;
-    case Qt::Key_Down:
-        next = itemIndex_ < 0 ? 0 : current + 1;
-        break;
-    case Qt::Key_PageUp:
-        next = current - (VisibleRows() - 1);
-        break;
-    case Qt::Key_PageDown:
-        next = current + (VisibleRows() - 1);
-        break;
-    case Qt::Key_Home:
-        next = 0;
-        break;
-    case Qt::Key_End:
-        next = count() - 1;
-        break;
-    default:
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
+        case Qt::Key_Up:
+            next = itemIndex_ < 0 ? 0 : current - 1;
+            break;
+        case Qt::Key_Down:
+            next = itemIndex_ < 0 ? 0 : current + 1;
+            break;
+        case Qt::Key_PageUp:
+            next = current - (VisibleRows() - 1);
+            break;
+        case Qt::Key_PageDown:
+            next = current + (VisibleRows() - 1);
+            break;
+        case Qt::Key_Home:
+            next = 0;
+            break;
+        case Qt::Key_End:
+            next = count() - 1;
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
     }
     SetItemIndex(std::clamp(next, 0, count() - 1));
 }

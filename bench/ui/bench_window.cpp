@@ -4,10 +4,10 @@
 // component alone. Also reports the memory the list takes per line.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QLineEdit>
-#include <malloc.h>
 #include <string>
 
 #include "fMain.h"
@@ -23,10 +23,7 @@ const std::string kGreeting = "Welcome\r\n";
 const std::string kAnswer = "2026-12-15\r\n";
 
 // Bytes the process has allocated and not freed.
-long AllocatedBytes()
-{
-    return static_cast<long>(mallinfo2().uordblks);
-}
+long AllocatedBytes() { return static_cast<long>(mallinfo2().uordblks); }
 
 void BM_WindowSend(benchmark::State &state)
 {
@@ -80,7 +77,8 @@ void BM_ListMemoryPerLine(benchmark::State &state)
         QApplication::processEvents();
         const long before = AllocatedBytes();
         for (int i = 0; i < kLines; ++i)
-            form.lbCommunication->InsertLine(0, QStringLiteral("服务器应答 -> 2026-12-15 %1").arg(i));
+            form.lbCommunication->InsertLine(0,
+                                             QStringLiteral("服务器应答 -> 2026-12-15 %1").arg(i));
         QApplication::processEvents();
         state.counters["bytes_per_line"] = double(AllocatedBytes() - before) / kLines;
     }

@@ -30,7 +30,9 @@ class BoxRecorder {
 public:
     BoxRecorder()
     {
-        SetModalRunner([this](QMessageBox &box) { boxes.push_back({box.windowTitle(), box.text(), box.icon()}); });
+        SetModalRunner([this](QMessageBox &box) {
+            boxes.push_back({box.windowTitle(), box.text(), box.icon()});
+        });
     }
     ~BoxRecorder() { SetModalRunner(nullptr); }
     std::vector<ShownBox> boxes;
@@ -70,11 +72,16 @@ void tst_AppShell::title_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("upper case exe") << "C:\\Tools\\PROBE.EXE" << "Probe";
-    QTest::newRow("cut at the first dot") << "/opt/my.tool.exe" << "my";
-    QTest::newRow("no extension") << "/usr/bin/tcpclient" << "tcpclient";
-    QTest::newRow("capital kept first") << "TcpClient" << "Tcpclient";
-    QTest::newRow("one letter") << "X.exe" << "X";
+    QTest::newRow("upper case exe") << "C:\\Tools\\PROBE.EXE"
+                                    << "Probe";
+    QTest::newRow("cut at the first dot") << "/opt/my.tool.exe"
+                                          << "my";
+    QTest::newRow("no extension") << "/usr/bin/tcpclient"
+                                  << "tcpclient";
+    QTest::newRow("capital kept first") << "TcpClient"
+                                        << "Tcpclient";
+    QTest::newRow("one letter") << "X.exe"
+                                << "X";
 }
 
 void tst_AppShell::title()
@@ -88,13 +95,20 @@ void tst_AppShell::finalPeriod_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("period") << "Done." << "Done.";
-    QTest::newRow("blank") << "Done " << "Done ";
-    QTest::newRow("parenthesis") << "(65535)" << "(65535)";
-    QTest::newRow("letter") << "abc" << "abc.";
-    QTest::newRow("digit") << "port 70000" << "port 70000.";
-    QTest::newRow("Chinese character") << "连接" << "连接.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("period") << "Done."
+                            << "Done.";
+    QTest::newRow("blank") << "Done "
+                           << "Done ";
+    QTest::newRow("parenthesis") << "(65535)"
+                                 << "(65535)";
+    QTest::newRow("letter") << "abc"
+                            << "abc.";
+    QTest::newRow("digit") << "port 70000"
+                           << "port 70000.";
+    QTest::newRow("Chinese character") << "连接"
+                                       << "连接.";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_AppShell::finalPeriod()
@@ -141,11 +155,12 @@ void tst_AppShell::startupFailureShowsBoxAndNoWindow()
     QCOMPARE(recorder.boxes.size(), size_t(1));
     QCOMPARE(recorder.boxes[0].caption, QStringLiteral("Application Error"));
     QCOMPARE(recorder.boxes[0].icon, QMessageBox::Critical);
-    const QRegularExpression form(
-        QStringLiteral("^Exception \\w+ in module tst_appshell at [0-9A-F]{16}\\.\n.*no sockets here.*\\.\n$"));
+    const QRegularExpression form(QStringLiteral(
+        "^Exception \\w+ in module tst_appshell at [0-9A-F]{16}\\.\n.*no sockets here.*\\.\n$"));
     QVERIFY2(form.match(recorder.boxes[0].text).hasMatch(), qPrintable(recorder.boxes[0].text));
     QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
-            std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
+            std::none_of(QApplication::topLevelWidgets().cbegin(),
+                         QApplication::topLevelWidgets().cend(),
                          [](QWidget *w) { return w->isVisible(); }));
 }
 

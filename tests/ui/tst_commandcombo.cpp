@@ -34,10 +34,7 @@ void tst_CommandCombo::init()
     combo_->setFocus();
 }
 
-void tst_CommandCombo::cleanup()
-{
-    delete window_;
-}
+void tst_CommandCombo::cleanup() { delete window_; }
 
 void tst_CommandCombo::typing_data()
 {
@@ -45,13 +42,27 @@ void tst_CommandCombo::typing_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<int>("position");
-    QTest::newRow("t picks the first item starting with t") << "t" << "time" << "ime" << 1;
-    QTest::newRow("ti still Time") << "ti" << "time" << "me" << 1;
-    QTest::newRow("tic goes on to TickCount") << "tic" << "tickCount" << "kCount" << 2;
-    QTest::newRow("capitals kept") << "DO" << "DOh! an unknown Command..." << "h! an unknown Command..." << 3;
-    QTest::newRow("whole item typed") << "quit" << "quit" << "" << 4;
-    QTest::newRow("no match types plainly") << "x" << "x" << "" << -1;
-    QTest::newRow("match lost keeps last position") << "dax" << "dax" << "" << 0;
+    QTest::newRow("t picks the first item starting with t") << "t"
+                                                            << "time"
+                                                            << "ime" << 1;
+    QTest::newRow("ti still Time") << "ti"
+                                   << "time"
+                                   << "me" << 1;
+    QTest::newRow("tic goes on to TickCount") << "tic"
+                                              << "tickCount"
+                                              << "kCount" << 2;
+    QTest::newRow("capitals kept") << "DO"
+                                   << "DOh! an unknown Command..."
+                                   << "h! an unknown Command..." << 3;
+    QTest::newRow("whole item typed") << "quit"
+                                      << "quit"
+                                      << "" << 4;
+    QTest::newRow("no match types plainly") << "x"
+                                            << "x"
+                                            << "" << -1;
+    QTest::newRow("match lost keeps last position") << "dax"
+                                                    << "dax"
+                                                    << "" << 0;
 }
 
 void tst_CommandCombo::typing()

@@ -108,8 +108,8 @@ void tst_MainWindow::creationOrderAndTags()
         tags << Tag(c);
     }
     QCOMPARE(names, QStringList({"Label1", "Label2", "Label3", "Bevel1", "Label4", "Label5",
-                                 "edtHost", "edtPort", "btnConnect", "btnDisconnect",
-                                 "cboCommands", "lbCommunication", "btnExit", "btnSendCommand"}));
+                                 "edtHost", "edtPort", "btnConnect", "btnDisconnect", "cboCommands",
+                                 "lbCommunication", "btnExit", "btnSendCommand"}));
     QCOMPARE(tags, QList<int>({0, 0, 0, 0, 99, 0, 0, 0, 0, 0, 99, 99, 0, 99}));
 
     const auto textColour = [](QWidget *w) { return w->palette().color(w->foregroundRole()); };
@@ -121,8 +121,10 @@ void tst_MainWindow::creationOrderAndTags()
     QCOMPARE(f.form->palette().color(QPalette::Window), f.form->palette().color(QPalette::Button));
 
     QStringList items;
-    for (int i = 0; i < f.form->cboCommands->count(); ++i) items << f.form->cboCommands->itemText(i);
-    QCOMPARE(items, QStringList({"Date", "Time", "TickCount", "Doh! an unknown Command...", "Quit"}));
+    for (int i = 0; i < f.form->cboCommands->count(); ++i)
+        items << f.form->cboCommands->itemText(i);
+    QCOMPARE(items,
+             QStringList({"Date", "Time", "TickCount", "Doh! an unknown Command...", "Quit"}));
 
     // A screen reader names each field by the label that stands for it.
     QCOMPARE(f.form->edtHost->accessibleName(), QStringLiteral("主机"));
@@ -154,7 +156,15 @@ void tst_MainWindow::startState()
 }
 
 // What happened last, and the states the controls are left in.
-enum class Situation { Start, Connected, ConnectRefused, GreetingFailed, UserDisconnect, Quit, CommandFailed };
+enum class Situation {
+    Start,
+    Connected,
+    ConnectRefused,
+    GreetingFailed,
+    UserDisconnect,
+    Quit,
+    CommandFailed
+};
 
 void tst_MainWindow::enablingTable_data()
 {
@@ -180,14 +190,19 @@ void tst_MainWindow::enablingTable()
 
     std::vector<S::Step> script{S::send(kGreeting)};
     if (situation == Situation::GreetingFailed) script = {S::close()};
-    if (situation == Situation::Quit) script.push_back(S::expect("Quit\r\n")), script.push_back(S::send("Bye\r\n"));
-    if (situation == Situation::CommandFailed) script.push_back(S::expect("Date\r\n")), script.push_back(S::reset());
+    if (situation == Situation::Quit)
+        script.push_back(S::expect("Quit\r\n")), script.push_back(S::send("Bye\r\n"));
+    if (situation == Situation::CommandFailed)
+        script.push_back(S::expect("Date\r\n")), script.push_back(S::reset());
     S server(script);
 
     WindowFixture f;
-    if (situation == Situation::ConnectRefused) f.connectTo(S::unusedPort());
-    else if (situation != Situation::Start) f.connectTo(server.port());
-    if (situation == Situation::UserDisconnect) QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
+    if (situation == Situation::ConnectRefused)
+        f.connectTo(S::unusedPort());
+    else if (situation != Situation::Start)
+        f.connectTo(server.port());
+    if (situation == Situation::UserDisconnect)
+        QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
     if (situation == Situation::Quit) f.pick(4), f.send();
     if (situation == Situation::CommandFailed) f.pick(0), f.send();
 
@@ -202,18 +217,21 @@ void tst_MainWindow::command_data()
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QByteArray>("wire");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("Date") << 0 << QByteArray("2026-12-15\r\n") << QByteArray("Date\r\n") << "2026-12-15";
+    QTest::newRow("Date") << 0 << QByteArray("2026-12-15\r\n") << QByteArray("Date\r\n")
+                          << "2026-12-15";
     QTest::newRow("Time") << 1 << QByteArray("07:45:12\n") << QByteArray("Time\r\n") << "07:45:12";
     QTest::newRow("TickCount 1000") << 2 << QByteArray("\x00\x00\x03\xE8", 4)
                                     << QByteArray("TickCount\r\n") << "windows 运行1000毫秒";
     // -1 is a real answer and is shown as one.
     QTest::newRow("TickCount -1") << 2 << QByteArray("\xFF\xFF\xFF\xFF", 4)
                                   << QByteArray("TickCount\r\n") << "windows 运行-1毫秒";
-    QTest::newRow("unknown command") << 3 << QByteArray("Unknown command\r\n")
-                                     << QByteArray("Doh! an unknown Command...\r\n") << "Unknown command";
-    QTest::newRow("CR CR LF keeps one CR") << 0 << QByteArray("abc\r\r\n") << QByteArray("Date\r\n")
-                                           << "abc\r";
-    QTest::newRow("NUL cuts the line") << 1 << QByteArray("ab\0cd\r\n", 7) << QByteArray("Time\r\n") << "ab";
+    QTest::newRow("unknown command")
+        << 3 << QByteArray("Unknown command\r\n") << QByteArray("Doh! an unknown Command...\r\n")
+        << "Unknown command";
+    QTest::newRow("CR CR LF keeps one CR")
+        << 0 << QByteArray("abc\r\r\n") << QByteArray("Date\r\n") << "abc\r";
+    QTest::newRow("NUL cuts the line")
+        << 1 << QByteArray("ab\0cd\r\n", 7) << QByteArray("Time\r\n") << "ab";
 }
 
 void tst_MainWindow::command()
@@ -222,14 +240,16 @@ void tst_MainWindow::command()
     QFETCH(QByteArray, answer);
     QFETCH(QByteArray, wire);
     QFETCH(QString, shown);
-    S server({S::send("Hello there\r\n"), S::expect(wire.toStdString()), S::send(answer.toStdString())});
+    S server(
+        {S::send("Hello there\r\n"), S::expect(wire.toStdString()), S::send(answer.toStdString())});
     WindowFixture f;
     f.connectTo(server.port());
     f.pick(position);
     f.send();
 
-    QCOMPARE(f.lines(), QStringList({kAnswer + shown, kCommand + f.form->cboCommands->itemText(position),
-                                     kAnswer + "Hello there", kConnected}));
+    QCOMPARE(f.lines(),
+             QStringList({kAnswer + shown, kCommand + f.form->cboCommands->itemText(position),
+                          kAnswer + "Hello there", kConnected}));
     QVERIFY(f.boxes.empty());
     QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
     QVERIFY(server.waitDone());
@@ -285,8 +305,8 @@ void tst_MainWindow::gbkTextBothWays()
     f.send();
     // 0x80 is the euro sign in code page 936; 0xFF has no meaning and shows
     // as the replacement character without losing the rest of the line.
-    QCOMPARE(f.lines().mid(0, 2),
-             QStringList({kAnswer, kCommand + QStringLiteral("命令") + QString::fromUcs4(U"\U0001F600")}));
+    QCOMPARE(f.lines().mid(0, 2), QStringList({kAnswer, kCommand + QStringLiteral("命令") +
+                                                            QString::fromUcs4(U"\U0001F600")}));
     f.pick(0);
     f.send();
     QCOMPARE(f.lines().at(0), kAnswer + QStringLiteral("ok €\uFFFD!"));
@@ -334,10 +354,14 @@ void tst_MainWindow::portTextEscapesHandler_data()
 {
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not a number") << "abc" << "'abc' is not a valid integer value";
-    QTest::newRow("trailing blank") << "9099 " << "'9099 ' is not a valid integer value";
-    QTest::newRow("above 65535") << "70000" << "Port 70000 is out of range (0 to 65535)";
-    QTest::newRow("negative") << "-1" << "Port -1 is out of range (0 to 65535)";
+    QTest::newRow("not a number") << "abc"
+                                  << "'abc' is not a valid integer value";
+    QTest::newRow("trailing blank") << "9099 "
+                                    << "'9099 ' is not a valid integer value";
+    QTest::newRow("above 65535") << "70000"
+                                 << "Port 70000 is out of range (0 to 65535)";
+    QTest::newRow("negative") << "-1"
+                              << "Port -1 is out of range (0 to 65535)";
 }
 
 void tst_MainWindow::portTextEscapesHandler()
@@ -404,14 +428,16 @@ void tst_MainWindow::tabOrderSkipsDisabledControls()
     const auto tabs = [&f](int count, bool back = false) {
         QStringList visited;
         for (int i = 0; i < count; ++i) {
-            QTest::keyClick(f.form->focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QTest::keyClick(f.form->focusWidget(), Qt::Key_Tab,
+                            back ? Qt::ShiftModifier : Qt::NoModifier);
             QWidget *w = f.form->focusWidget();
             while (w && w->objectName().isEmpty()) w = w->parentWidget();
             visited << (w ? w->objectName() : QString());
         }
         return visited;
     };
-    QCOMPARE(tabs(5), QStringList({"edtPort", "btnConnect", "btnDisconnect", "btnExit", "edtHost"}));
+    QCOMPARE(tabs(5),
+             QStringList({"edtPort", "btnConnect", "btnDisconnect", "btnExit", "edtHost"}));
     QCOMPARE(tabs(2, true), QStringList({"btnExit", "btnDisconnect"}));
 
     f.form->SetCommandControlsEnabled(true);

@@ -30,11 +30,11 @@ public:
     {
         QCoreApplication::setApplicationName(QStringLiteral("Tcpclient"));
         SetModalRunner([this](QMessageBox &box) {
-            boxes.push_back({box.windowTitle(), box.text(), box.icon(),
-                             int(box.buttons().size())});
+            boxes.push_back({box.windowTitle(), box.text(), box.icon(), int(box.buttons().size())});
         });
-        SetExceptionHandler(
-            [this](const std::exception &error) { escaped.push_back(QString::fromUtf8(error.what())); });
+        SetExceptionHandler([this](const std::exception &error) {
+            escaped.push_back(QString::fromUtf8(error.what()));
+        });
         form = std::make_unique<TfrmMain>();
         form->FormCreate();
         form->show();

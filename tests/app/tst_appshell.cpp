@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "apptitle.h"
+#include "boxrecorder.h"
 #include "errortext.h"
 #include "fMain.h"
 #include "messagebox.h"
@@ -18,25 +19,6 @@
 #include "tlistbox.h"
 
 namespace {
-
-struct ShownBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon;
-};
-
-// Records the boxes the program shows instead of waiting for a person.
-class BoxRecorder {
-public:
-    BoxRecorder()
-    {
-        SetModalRunner([this](QMessageBox &box) {
-            boxes.push_back({box.windowTitle(), box.text(), box.icon()});
-        });
-    }
-    ~BoxRecorder() { SetModalRunner(nullptr); }
-    std::vector<ShownBox> boxes;
-};
 
 // True once the process has a handler for SIGTERM, read from /proc.
 bool CatchesTerminate(qint64 pid)

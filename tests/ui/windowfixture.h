@@ -6,21 +6,13 @@
 #include <QtTest>
 #include <memory>
 
+#include "boxrecorder.h"
 #include "eventdispatch.h"
 #include "fMain.h"
-#include "messagebox.h"
 #include "scriptedserver.h"
 #include "tbutton.h"
 #include "tcombobox.h"
 #include "tlistbox.h"
-
-// A message box as the user would have seen it.
-struct ShownBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon;
-    int buttons;
-};
 
 // Creates the real window, shows it offscreen and records, instead of
 // waiting for a person, every message box it shows and every error that
@@ -30,9 +22,6 @@ public:
     WindowFixture()
     {
         QCoreApplication::setApplicationName(QStringLiteral("Tcpclient"));
-        SetModalRunner([this](QMessageBox &box) {
-            boxes.push_back({box.windowTitle(), box.text(), box.icon(), int(box.buttons().size())});
-        });
         SetExceptionHandler([this](const std::exception &error) {
             escaped.push_back(QString::fromUtf8(error.what()));
         });
@@ -44,7 +33,6 @@ public:
     ~WindowFixture()
     {
         form.reset();
-        SetModalRunner(nullptr);
         SetExceptionHandler(nullptr);
     }
 
@@ -73,9 +61,13 @@ public:
             qWarning("command controls disagree");
         return on;
     }
-    QString lastBoxText() const { return boxes.empty() ? QString() : boxes.back().text; }
+    QString lastBoxText() const
+    {
+        return recorder.boxes.empty() ? QString() : recorder.boxes.back().text;
+    }
 
     std::unique_ptr<TfrmMain> form;
-    std::vector<ShownBox> boxes;
+    BoxRecorder recorder;
+    std::vector<ShownBox> &boxes = recorder.boxes;
     QStringList escaped;
 };

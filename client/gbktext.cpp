@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "exception.h"
+
 namespace {
 
 constexpr const char *kWireCodePage = "CP936";
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 
-// Owns one iconv conversion state.
+// Owns one iconv conversion descriptor.
 class Converter {
 public:
     Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
@@ -22,6 +24,9 @@ public:
     Converter &operator=(const Converter &) = delete;
 
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    // Returns to the initial state, so a conversion never starts in the
+    // state the previous one ended in.
+    void reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
 
     // Converts as much of in as it can, appending to out. Returns 0 when all
     // of in was taken, else the errno that stopped it (EILSEQ, EINVAL);
@@ -58,12 +63,38 @@ size_t Utf8SequenceLength(unsigned char lead)
 
 void WriteReplacementCharacter(std::string &out, unsigned char) { out.append(kReplacementUtf8); }
 
+// Each direction's descriptor, opened once per thread on first use: an iconv
+// descriptor carries conversion state, so threads (the server's) must not
+// share one. A descriptor that cannot be opened fails every conversion.
+Converter &ReadyConverter(const char *to, const char *from, Converter &converter)
+{
+    if (!converter.ok()) {
+        throw Exception(std::string("The C library cannot convert text between ") + from + " and " +
+                        to +
+                        ": its iconv converter for code page 936 is missing. Install the C "
+                        "library's gconv modules (on Debian, the package libc6 provides them).");
+    }
+    converter.reset();
+    return converter;
+}
+
+Converter &ToGbk()
+{
+    thread_local Converter converter(kWireCodePage, "UTF-8");
+    return ReadyConverter(kWireCodePage, "UTF-8", converter);
+}
+
+Converter &FromGbk()
+{
+    thread_local Converter converter("UTF-8", kWireCodePage);
+    return ReadyConverter("UTF-8", kWireCodePage, converter);
+}
+
 }  // namespace
 
 std::string Utf8ToGbk(std::string_view utf8)
 {
-    Converter cd(kWireCodePage, "UTF-8");
-    if (!cd.ok()) return std::string(utf8);
+    Converter &cd = ToGbk();
     std::string out;
     out.reserve(utf8.size());
     // Each character without a GBK form is skipped whole and sent as "?".
@@ -77,8 +108,7 @@ std::string Utf8ToGbk(std::string_view utf8)
 
 std::string GbkToUtf8(std::string_view gbk, InvalidByteWriter writeInvalid)
 {
-    Converter cd("UTF-8", kWireCodePage);
-    if (!cd.ok()) return std::string(gbk);
+    Converter &cd = FromGbk();
     std::string out;
     out.reserve(gbk.size() + gbk.size() / 2);
     while (cd.convert(gbk, out) != 0) {
@@ -89,3 +119,9 @@ std::string GbkToUtf8(std::string_view gbk, InvalidByteWriter writeInvalid)
 }
 
 std::string GbkToUtf8(std::string_view gbk) { return GbkToUtf8(gbk, WriteReplacementCharacter); }
+
+void EnsureGbkConverter()
+{
+    ToGbk();
+    FromGbk();
+}

@@ -6,7 +6,11 @@
 // Conversion between the program's own text (UTF-8) and the server's code
 // page 936 (GBK) bytes, through the C library's iconv.
 //
-// Neither direction fails or stops early:
+// Each direction's converter is opened once per thread. When the C library
+// has no converter for code page 936, every conversion throws Exception
+// rather than pass the bytes through unconverted.
+//
+// Neither direction otherwise fails or stops early:
 // - a character that GBK cannot express is sent as "?", as Windows does for
 //   characters missing from a code page;
 // - bytes that are not valid GBK are shown as U+FFFD, one per byte.
@@ -17,3 +21,8 @@ std::string GbkToUtf8(std::string_view gbk);
 // writeInvalid, which appends what stands for it (a log may want "\xFF").
 using InvalidByteWriter = void (*)(std::string &out, unsigned char byte);
 std::string GbkToUtf8(std::string_view gbk, InvalidByteWriter writeInvalid);
+
+// Throws Exception, with a text naming the missing converter, when the C
+// library cannot convert code page 936. For a program to call at start, so
+// it stops there instead of failing at its first exchange.
+void EnsureGbkConverter();

@@ -1,17 +1,13 @@
 #include "idtcpclient.h"
 
+#include <cstring>
+
 #include "exception.h"
 #include "integertext.h"
 #include "socketerror.h"
-
-#include <cstring>
+#include "wsaerrors.h"
 
 namespace {
-
-constexpr int kAddressInUse = 10048;
-constexpr int kConnectionAborted = 10053;
-constexpr int kConnectionReset = 10054;
-constexpr int kSocketShutDown = 10058;
 
 [[noreturn]] void ThrowNotConnected() { throw Exception("Not Connected", "EIdNotConnected"); }
 
@@ -71,7 +67,7 @@ void TIdTCPClient::Connect()
 {
     if (state_ == State::Open) throw Exception("Already connected.", "EIdAlreadyConnected");
 
-    readPos_ = writePos_ = scanned_ = 0;
+    input_.Clear();
     receiveCount_ = 0;
     try {
         SocketHandle s = kInvalidSocket;
@@ -80,7 +76,7 @@ void TIdTCPClient::Connect()
         }
         socket_ = s;
         if (const int err = SocketApi::BindAny(socket_)) {
-            if (err == kAddressInUse) {
+            if (err == Wsa::EAddrInUse) {
                 throw Exception("Could not bind socket. Address and port are already in use.",
                                 "EIdCouldNotBindSocket");
             }
@@ -130,7 +126,7 @@ void TIdTCPClient::WriteLn(std::string_view line)
     while (done < out.size()) {
         std::size_t sent = 0;
         if (const int err = SocketApi::Send(socket_, out.data() + done, out.size() - done, sent)) {
-            if (err == kSocketShutDown || err == kConnectionAborted || err == kConnectionReset) {
+            if (err == Wsa::EShutdown || err == Wsa::EConnAborted || err == Wsa::EConnReset) {
                 CloseSocket();
                 state_ = State::Closed;
             }
@@ -140,36 +136,19 @@ void TIdTCPClient::WriteLn(std::string_view line)
     }
 }
 
-std::string TIdTCPClient::ReadLn()
+std::string TIdTCPClient::ReadLn() { return std::string(ReadLnView()); }
+
+std::string_view TIdTCPClient::ReadLnView()
 {
     const auto maxLength = static_cast<std::size_t>(MaxLineLength);
     for (;;) {
-        // Only the bytes that arrived since the last pass are searched, so a
-        // long line trickling in costs linear time.
-        const char *unread = buffer_.get() + readPos_;
-        const std::size_t available = Unread();
-        const void *lf =
-            available > scanned_ ? std::memchr(unread + scanned_, '\n', available - scanned_)
-                                 : nullptr;
-        if (lf != nullptr) {
-            const auto lfPos = static_cast<std::size_t>(static_cast<const char *>(lf) - unread);
-            scanned_ = lfPos;  // an over-long line is met again by the next read
-            if (lfPos > maxLength) {
-                throw Exception("Max line length exceeded.", "EIdReadLnMaxLineLengthExceeded");
-            }
-            return TakeLine(lfPos);
-        }
-        scanned_ = available;
-        if (available > maxLength) {
-            throw Exception("Max line length exceeded.", "EIdReadLnMaxLineLengthExceeded");
-        }
-
+        if (const auto line = input_.ReadLine(maxLength, MaxLineAction)) return *line;
         if (state_ == State::NotConnected) ThrowNotConnected();
         if (state_ == State::Closed) ThrowClosedGracefully();
         if (!ReceiveOnce()) {
             // The connection ended with part of a line buffered: that part is
             // the last line the server sent, so hand it over rather than lose it.
-            return TakeAll();
+            return input_.TakeAll();
         }
     }
 }
@@ -177,23 +156,17 @@ std::string TIdTCPClient::ReadLn()
 std::int32_t TIdTCPClient::ReadInteger()
 {
     if (state_ == State::NotConnected) ThrowNotConnected();
-    while (Unread() < 4) {
+    for (;;) {
+        if (const auto value = input_.ReadInteger()) return *value;
         if (state_ == State::Closed) {
-            if (Unread() == 0) ThrowClosedGracefully();
+            if (input_.Size() == 0) ThrowClosedGracefully();
             ThrowNotConnected();
         }
         if (!ReceiveOnce()) ThrowClosedGracefully();
     }
-    const auto *p = reinterpret_cast<const unsigned char *>(buffer_.get() + readPos_);
-    const std::uint32_t bits = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-                               (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
-    readPos_ += 4;
-    scanned_ = scanned_ > 4 ? scanned_ - 4 : 0;
-    if (readPos_ == writePos_) readPos_ = writePos_ = 0;
-    return static_cast<std::int32_t>(bits);
 }
 
-std::size_t TIdTCPClient::InputBufferSize() const { return Unread(); }
+std::size_t TIdTCPClient::InputBufferSize() const { return input_.Size(); }
 
 // Waits for data and receives once into the buffer. Returns true when bytes
 // arrived; false when the socket was closed (by the server, or by a receive
@@ -212,69 +185,28 @@ bool TIdTCPClient::ReceiveOnce()
         }
     }
     const auto want = static_cast<std::size_t>(RecvBufferSize > 0 ? RecvBufferSize : 1);
-    MakeRoomForReceive(want);
+    // The socket layer writes straight into the buffer's free space.
+    const std::span<char> space = input_.Prepare(want);
     std::size_t received = 0;
-    const int err = SocketApi::Receive(socket_, buffer_.get() + writePos_, want, received);
+    const int err = SocketApi::Receive(socket_, space.data(), want, received);
     ++receiveCount_;
     if (err == 0 && received > 0) {
-        writePos_ += received;
+        input_.Commit(received);
         return true;
     }
     if (err == 0) {
         CloseSocket();
         state_ = State::Closed;
         if (OnDisconnected) OnDisconnected();
-        if (Unread() == 0) ThrowClosedGracefully();
+        if (input_.Size() == 0) ThrowClosedGracefully();
         return false;
     }
-    if (err == kSocketShutDown || err == kConnectionAborted) {
+    if (err == Wsa::EShutdown || err == Wsa::EConnAborted) {
         CloseSocket();
         state_ = State::Closed;
-        if (Unread() == 0) RaiseSocketError(err);
+        if (input_.Size() == 0) RaiseSocketError(err);
         return false;
     }
     // Any other failure, a reset included, leaves the connection open.
     RaiseSocketError(err);
-}
-
-// Ensures want free bytes after writePos_. Unread bytes are moved to the front
-// only when at least as many consumed bytes lie before them, so each byte is
-// moved at most once per byte consumed; otherwise the buffer grows.
-void TIdTCPClient::MakeRoomForReceive(std::size_t want)
-{
-    if (capacity_ - writePos_ >= want) return;
-    const std::size_t unread = Unread();
-    if (readPos_ >= unread && readPos_ + (capacity_ - writePos_) >= want) {
-        std::memmove(buffer_.get(), buffer_.get() + readPos_, unread);
-        readPos_ = 0;
-        writePos_ = unread;
-        return;
-    }
-    std::size_t capacity = capacity_ == 0 ? want : capacity_;
-    while (capacity < unread + want) capacity *= 2;
-    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-    if (unread > 0) std::memcpy(grown.get(), buffer_.get() + readPos_, unread);
-    buffer_ = std::move(grown);
-    capacity_ = capacity;
-    readPos_ = 0;
-    writePos_ = unread;
-}
-
-std::string TIdTCPClient::TakeLine(std::size_t lfPos)
-{
-    const char *begin = buffer_.get() + readPos_;
-    std::size_t length = lfPos;
-    if (length > 0 && begin[length - 1] == '\r') --length;
-    std::string line(begin, length);
-    readPos_ += lfPos + 1;
-    scanned_ = 0;
-    if (readPos_ == writePos_) readPos_ = writePos_ = 0;
-    return line;
-}
-
-std::string TIdTCPClient::TakeAll()
-{
-    std::string rest(buffer_.get() + readPos_, Unread());
-    readPos_ = writePos_ = scanned_ = 0;
-    return rest;
 }

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "socketapi.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-enum TIdMaxLineAction { maException, maSplit };
+#include "inputreader.h"
+#include "socketapi.h"
 
 // A blocking TCP client for a line-oriented server. Every call runs on the
 // caller's thread and returns only when its bytes have gone out or come in.
@@ -29,13 +27,13 @@ public:
     TIdTCPClient(const TIdTCPClient &) = delete;
     TIdTCPClient &operator=(const TIdTCPClient &) = delete;
 
-    std::string Host;  // the bytes of a host name or dotted address
+    std::string Host;       // the bytes of a host name or dotted address
     std::int32_t Port = 0;  // only its low 16 bits reach the connect
     int MaxLineLength = 16384;
     int RecvBufferSize = 32768;
-    int ReadTimeout = 0;  // 0 waits without a limit
-    TIdMaxLineAction MaxLineAction = maException;
-    int Tag = 0;
+    int ReadTimeout = 0;                           // 0 waits without a limit
+    TIdMaxLineAction MaxLineAction = maException;  // what ReadLn does with an over-long line
+    int Tag = 0;                                   // unused; goes once the window stops setting it
 
     // Raised inside Connect once the socket is connected; Connect returns
     // only after it has returned, and fails if it throws.
@@ -56,6 +54,9 @@ public:
     void WriteLn(std::string_view line);
     // Returns the bytes up to the next LF, without the LF and one CR before it.
     std::string ReadLn();
+    // As ReadLn, without a copy: the view stays valid until the next read,
+    // connect or the component's end.
+    std::string_view ReadLnView();
     // Reads 4 bytes in network byte order as a signed 32-bit integer.
     std::int32_t ReadInteger();
 
@@ -73,21 +74,10 @@ private:
 
     bool ReceiveOnce();
     void CloseSocket();
-    void MakeRoomForReceive(std::size_t want);
-    std::string TakeLine(std::size_t lfPos);
-    std::string TakeAll();
-    std::size_t Unread() const { return writePos_ - readPos_; }
 
     State state_ = State::NotConnected;
     SocketHandle socket_ = kInvalidSocket;
-    // The input buffer: bytes [readPos_, writePos_) of buffer_ are unread.
-    // Consumed bytes are moved out of the way only when a receive needs the
-    // room, so a read never shifts the buffer.
-    std::unique_ptr<char[]> buffer_;
-    std::size_t capacity_ = 0;
-    std::size_t readPos_ = 0;
-    std::size_t writePos_ = 0;
-    std::size_t scanned_ = 0;  // bytes after readPos_ already searched for LF
+    InputReader input_;
     std::uint64_t receiveCount_ = 0;
 };
 

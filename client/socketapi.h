@@ -4,9 +4,9 @@
 // socketapi_posix.cpp knows the platform; a Windows build supplies its own
 // implementation of these functions over Windows Sockets.
 //
-// Failures are reported as Windows Sockets error numbers (10061 for a
-// refused connection, 11001 for an unknown host...), whatever the platform,
-// so the user reads the same messages everywhere.
+// Failures are reported as Windows Sockets error numbers (wsaerrors.h:
+// 10061 for a refused connection, 11001 for an unknown host...), whatever the
+// platform, so the user reads the same messages everywhere.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +21,6 @@ namespace SocketApi {
 // is created: on POSIX it makes sure a send to a closed peer can never raise
 // SIGPIPE. Throws Exception when the layer cannot start.
 void Startup();
-// Makes the next Startup calls fail with this text (empty: succeed again).
-// Lets tests walk the program's start-up failure path.
-void SetStartupFailureForTesting(const std::string &reason);
 
 // Each returns 0 on success or a Windows Sockets error number.
 int OpenStream(SocketHandle &out);

@@ -1,10 +1,11 @@
 #include "socketerror.h"
 
-#include "exception.h"
-
 #include <algorithm>
 #include <array>
 #include <utility>
+
+#include "exception.h"
+#include "wsaerrors.h"
 
 namespace {
 
@@ -12,45 +13,45 @@ namespace {
 // odd spacing of 10035 and the missing period of 10066 are deliberate: the
 // texts are shown as users know them.
 constexpr std::array<std::pair<int, const char *>, 39> kTexts{{
-    {10004, "Interrupted system call."},
-    {10009, "Bad file number."},
-    {10013, "Access denied."},
-    {10014, "Bad address."},
-    {10022, "Invalid argument."},
-    {10024, "Too many open files."},
-    {10035, "Operation would block. "},
-    {10036, "Operation now in progress."},
-    {10037, "Operation already in progress."},
-    {10038, "Socket operation on non-socket."},
-    {10039, "Destination address required."},
-    {10040, "Message too long."},
-    {10041, "Protocol wrong type for socket."},
-    {10042, "Bad protocol option."},
-    {10043, "Protocol not supported."},
-    {10044, "Socket type not supported."},
-    {10045, "Operation not supported on socket."},
-    {10046, "Protocol family not supported."},
-    {10047, "Address family not supported by protocol family."},
-    {10048, "Address already in use."},
-    {10049, "Cannot assign requested address."},
-    {10050, "Network is down."},
-    {10051, "Network is unreachable."},
-    {10052, "Net dropped connection or reset."},
-    {10053, "Software caused connection abort."},
-    {10054, "Connection reset by peer."},
-    {10055, "No buffer space available."},
-    {10056, "Socket is already connected."},
-    {10057, "Socket is not connected."},
-    {10058, "Cannot send or receive after socket is closed."},
-    {10059, "Too many references, cannot splice."},
-    {10060, "Connection timed out."},
-    {10061, "Connection refused."},
-    {10062, "Too many levels of symbolic links."},
-    {10063, "File name too long."},
-    {10064, "Host is down."},
-    {10065, "No route to host."},
-    {10066, "Directory not empty"},
-    {11001, "Host not found."},
+    {Wsa::EIntr, "Interrupted system call."},
+    {Wsa::EBadf, "Bad file number."},
+    {Wsa::EAcces, "Access denied."},
+    {Wsa::EFault, "Bad address."},
+    {Wsa::EInval, "Invalid argument."},
+    {Wsa::EMFile, "Too many open files."},
+    {Wsa::EWouldBlock, "Operation would block. "},
+    {Wsa::EInProgress, "Operation now in progress."},
+    {Wsa::EAlready, "Operation already in progress."},
+    {Wsa::ENotSock, "Socket operation on non-socket."},
+    {Wsa::EDestAddrReq, "Destination address required."},
+    {Wsa::EMsgSize, "Message too long."},
+    {Wsa::EProtoType, "Protocol wrong type for socket."},
+    {Wsa::ENoProtoOpt, "Bad protocol option."},
+    {Wsa::EProtoNoSupport, "Protocol not supported."},
+    {Wsa::ESockTNoSupport, "Socket type not supported."},
+    {Wsa::EOpNotSupp, "Operation not supported on socket."},
+    {Wsa::EPfNoSupport, "Protocol family not supported."},
+    {Wsa::EAfNoSupport, "Address family not supported by protocol family."},
+    {Wsa::EAddrInUse, "Address already in use."},
+    {Wsa::EAddrNotAvail, "Cannot assign requested address."},
+    {Wsa::ENetDown, "Network is down."},
+    {Wsa::ENetUnreach, "Network is unreachable."},
+    {Wsa::ENetReset, "Net dropped connection or reset."},
+    {Wsa::EConnAborted, "Software caused connection abort."},
+    {Wsa::EConnReset, "Connection reset by peer."},
+    {Wsa::ENoBufs, "No buffer space available."},
+    {Wsa::EIsConn, "Socket is already connected."},
+    {Wsa::ENotConn, "Socket is not connected."},
+    {Wsa::EShutdown, "Cannot send or receive after socket is closed."},
+    {Wsa::ETooManyRefs, "Too many references, cannot splice."},
+    {Wsa::ETimedOut, "Connection timed out."},
+    {Wsa::EConnRefused, "Connection refused."},
+    {Wsa::ELoop, "Too many levels of symbolic links."},
+    {Wsa::ENameTooLong, "File name too long."},
+    {Wsa::EHostDown, "Host is down."},
+    {Wsa::EHostUnreach, "No route to host."},
+    {Wsa::ENotEmpty, "Directory not empty"},
+    {Wsa::HostNotFound, "Host not found."},
 }};
 
 }  // namespace

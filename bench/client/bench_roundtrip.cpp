@@ -7,18 +7,17 @@
 // the responder's. Every benchmark runs a fixed number of exchanges, so the
 // counts divide evenly: see kExchanges.
 
-#include "idtcpclient.h"
-#include "responder.h"
-
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <string>
+
+#include "idtcpclient.h"
+#include "responder.h"
 
 namespace {
 
@@ -83,8 +82,8 @@ void BM_Baseline(benchmark::State &state)
         }
         benchmark::DoNotOptimize(buf);
     }
-    state.counters["receives/exchange"] = benchmark::Counter(
-        static_cast<double>(receives) / static_cast<double>(state.iterations()));
+    state.counters["receives/exchange"] =
+        benchmark::Counter(static_cast<double>(receives) / static_cast<double>(state.iterations()));
     ::shutdown(fd, SHUT_WR);
     ::close(fd);
 }
@@ -92,8 +91,14 @@ void BM_Baseline(benchmark::State &state)
 }  // namespace
 
 BENCHMARK(BM_Component<false>)->Name("WriteLn+ReadLn")->Iterations(kExchanges)->UseRealTime();
-BENCHMARK(BM_Baseline<false>)->Name("Baseline send+recv line")->Iterations(kExchanges)->UseRealTime();
+BENCHMARK(BM_Baseline<false>)
+    ->Name("Baseline send+recv line")
+    ->Iterations(kExchanges)
+    ->UseRealTime();
 BENCHMARK(BM_Component<true>)->Name("WriteLn+ReadInteger")->Iterations(kExchanges)->UseRealTime();
-BENCHMARK(BM_Baseline<true>)->Name("Baseline send+recv integer")->Iterations(kExchanges)->UseRealTime();
+BENCHMARK(BM_Baseline<true>)
+    ->Name("Baseline send+recv integer")
+    ->Iterations(kExchanges)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

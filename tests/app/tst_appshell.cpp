@@ -1,5 +1,6 @@
-// The application shell: the title, the application's error box, the
-// start-up failure, the exit path, and the real program's exit codes.
+// The application shell: the title, the application's error box, the exit
+// path, and the real program's exit codes. The start-up failure has a test
+// program of its own (tst_appstartup.cpp), built over a scripted socket layer.
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,7 +14,6 @@
 #include "fMain.h"
 #include "messagebox.h"
 #include "scriptedserver.h"
-#include "socketapi.h"
 #include "tapplication.h"
 #include "tbutton.h"
 #include "tlistbox.h"
@@ -44,7 +44,6 @@ private slots:
     void finalPeriod_data();
     void finalPeriod();
     void portErrorReachesErrorBox();
-    void startupFailureShowsBoxAndNoWindow();
     void exitWhileConnected();
     void realProgramExitsWithZero();
     void realProgramWithoutDisplayExitsWithOne();
@@ -124,26 +123,6 @@ void tst_AppShell::portErrorReachesErrorBox()
     QVERIFY(!frmMain->btnDisconnect->isEnabled());
     delete frmMain;
     frmMain = nullptr;
-}
-
-void tst_AppShell::startupFailureShowsBoxAndNoWindow()
-{
-    BoxRecorder recorder;
-    SocketApi::SetStartupFailureForTesting("no sockets here");
-    const bool created = static_cast<TApplication *>(qApp)->CreateForm();
-    SocketApi::SetStartupFailureForTesting("");
-    QVERIFY(!created);
-    QVERIFY(!frmMain);
-    QCOMPARE(recorder.boxes.size(), size_t(1));
-    QCOMPARE(recorder.boxes[0].caption, QStringLiteral("Application Error"));
-    QCOMPARE(recorder.boxes[0].icon, QMessageBox::Critical);
-    const QRegularExpression form(QStringLiteral(
-        "^Exception \\w+ in module tst_appshell at [0-9A-F]{16}\\.\n.*no sockets here.*\\.\n$"));
-    QVERIFY2(form.match(recorder.boxes[0].text).hasMatch(), qPrintable(recorder.boxes[0].text));
-    QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
-            std::none_of(QApplication::topLevelWidgets().cbegin(),
-                         QApplication::topLevelWidgets().cend(),
-                         [](QWidget *w) { return w->isVisible(); }));
 }
 
 void tst_AppShell::exitWhileConnected()

@@ -1,14 +1,17 @@
-#include "exception.h"
+// The component over real sockets, against a scripted loopback server: what
+// only a socket shows (close, reset, refusal, lookups, receive counts).
+
 #include "idtcpclient.h"
-#include "scriptedserver.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+
+#include "exception.h"
+#include "scriptedserver.h"
 
 namespace {
 
@@ -17,7 +20,6 @@ using Events = std::vector<std::string>;
 
 const std::string kClosed = "Connection Closed Gracefully.";
 const std::string kNotConnected = "Not Connected";
-const std::string kTooLong = "Max line length exceeded.";
 const std::string kReset = "Socket Error # 10054\r\nConnection reset by peer.";
 
 // The message of the Exception that f throws, or a marker when it throws none.
@@ -67,64 +69,6 @@ protected:
     std::string greeting;
 };
 
-// Bytes in, lines out. Chunks are sent separately with a pause between,
-// which splits them across receives (the outcome does not depend on it).
-struct FramingCase {
-    const char *name;
-    std::vector<std::string> chunks;
-    std::vector<std::string> lines;  // expected lines; empty: the read is refused
-};
-
-std::string Bytes(std::size_t n, char c = 'a') { return std::string(n, c); }
-
-TEST_F(ClientTest, LineFraming)
-{
-    const FramingCase cases[] = {
-        {"CR LF", {"abc\r\n"}, {"abc"}},
-        {"bare LF", {"abc\n"}, {"abc"}},
-        {"empty lines", {"\r\n\n"}, {"", ""}},
-        {"CR CR LF keeps one CR", {"abc\r\r\n"}, {"abc\r"}},
-        {"CR inside stays", {"a\rb\r\n"}, {"a\rb"}},
-        {"NUL inside", {std::string("a\0b\r\n", 5)}, {std::string("a\0b", 3)}},
-        {"bytes above 0x7F", {"\xC4\xE3\xBA\xC3\r\n"}, {"\xC4\xE3\xBA\xC3"}},
-        {"two lines in one segment", {"one\r\ntwo\n"}, {"one", "two"}},
-        {"CR LF split across receives", {"abc\r", "\n"}, {"abc"}},
-        {"line split across receives", {"ab", "c", "d\r\n"}, {"abcd"}},
-        {"16383 + CR LF", {Bytes(16383) + "\r\n"}, {Bytes(16383)}},
-        {"16384 + LF", {Bytes(16384) + "\n"}, {Bytes(16384)}},
-        {"16384 + LF in pieces", {Bytes(10000), Bytes(6384) + "\n"}, {Bytes(16384)}},
-        {"16384 + CR LF", {Bytes(16384) + "\r\n"}, {}},
-        {"16385 without LF", {Bytes(16385)}, {}},
-        {"16385 without LF in pieces", {Bytes(16384), "a"}, {}},
-    };
-    for (const FramingCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<Step> script;
-        for (const std::string &chunk : c.chunks) {
-            if (!script.empty()) script.push_back(ScriptedServer::pause(20));
-            script.push_back(ScriptedServer::send(chunk));
-        }
-        const bool accepted = !c.lines.empty();
-        if (accepted) script.push_back(ScriptedServer::send("next\r\n"));
-        Start(script, false);
-        client->Connect();
-        if (accepted) {
-            for (const std::string &line : c.lines) EXPECT_EQ(client->ReadLn(), line);
-            EXPECT_EQ(client->ReadLn(), "next");
-            EXPECT_EQ(client->InputBufferSize(), 0u);
-        } else {
-            EXPECT_EQ(ErrorOf([&] { client->ReadLn(); }), kTooLong);
-            const std::size_t kept = client->InputBufferSize();
-            EXPECT_GT(kept, 16384u);
-            // Nothing consumed: the next read meets the same line again.
-            EXPECT_EQ(ErrorOf([&] { client->ReadLn(); }), kTooLong);
-            EXPECT_EQ(client->InputBufferSize(), kept);
-            EXPECT_TRUE(client->Connected());
-        }
-        Finish();
-    }
-}
-
 TEST_F(ClientTest, GreetingAndAnswerInOneSegmentNeedOneReceive)
 {
     Start({ScriptedServer::send("Welcome\r\nAnswer\r\n"), ScriptedServer::expect("Date\r\n")});
@@ -135,42 +79,6 @@ TEST_F(ClientTest, GreetingAndAnswerInOneSegmentNeedOneReceive)
     EXPECT_EQ(client->ReadLn(), "Answer");
     EXPECT_EQ(client->ReceiveCount(), 1u);
     Finish();
-}
-
-TEST_F(ClientTest, IntegerAnswers)
-{
-    const struct {
-        const char *name;
-        std::vector<std::string> chunks;
-        std::int32_t value;
-        const char *nextLine;  // what a following line read returns; nullptr: nothing buffered
-    } cases[] = {
-        {"1000", {std::string("\x00\x00\x03\xE8", 4)}, 1000, nullptr},
-        {"all ones", {"\xFF\xFF\xFF\xFF"}, -1, nullptr},
-        {"lowest", {std::string("\x80\x00\x00\x00", 4)}, INT_MIN, nullptr},
-        {"split across receives", {std::string("\x00\x00", 2), std::string("\x03\xE8", 2)}, 1000,
-         nullptr},
-        {"a text line", {"12:30:00\r\n"}, 0x31323A33, "0:00"},
-        {"followed by a line", {std::string("\x00\x00\x00\x07", 4) + "ok\r\n"}, 7, "ok"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<Step> script = {ScriptedServer::send("hi\r\n"),
-                                    ScriptedServer::expect("TickCount\r\n")};
-        for (const std::string &chunk : c.chunks) {
-            script.push_back(ScriptedServer::send(chunk));
-            script.push_back(ScriptedServer::pause(20));
-        }
-        Start(script);
-        client->Connect();
-        client->WriteLn("TickCount");
-        EXPECT_EQ(client->ReadInteger(), c.value);
-        if (c.nextLine != nullptr) {
-            EXPECT_EQ(client->ReadLn(), c.nextLine);
-        }
-        EXPECT_EQ(client->InputBufferSize(), 0u);
-        Finish();
-    }
 }
 
 // The server ends the connection while a read waits. A close is noticed by
@@ -191,20 +99,76 @@ TEST_F(ClientTest, ServerEndsConnectionDuringRead)
         std::string nextLineRead;  // message of a further line read
         std::string nextIntegerRead;
     } cases[] = {
-        {"close, line", "", false, Line, kClosed, true, {"connected", "disconnected"}, false,
-         kClosed, kClosed},
-        {"close, partial line", "partial", false, Line, "partial", false,
-         {"connected", "disconnected"}, false, kClosed, kClosed},
-        {"close, partial line ending in CR", "part\r", false, Line, "part\r", false,
-         {"connected", "disconnected"}, false, kClosed, kClosed},
-        {"close, integer", "", false, Integer, kClosed, true, {"connected", "disconnected"},
-         false, kClosed, kClosed},
-        {"close, 1 integer byte", "\x01", false, Integer, kClosed, true,
-         {"connected", "disconnected"}, false, kClosed, kNotConnected},
-        {"close, 2 integer bytes", "\x01\x02", false, Integer, kClosed, true,
-         {"connected", "disconnected"}, false, kClosed, kNotConnected},
-        {"close, 3 integer bytes", "\x01\x02\x03", false, Integer, kClosed, true,
-         {"connected", "disconnected"}, false, kClosed, kNotConnected},
+        {"close, line",
+         "",
+         false,
+         Line,
+         kClosed,
+         true,
+         {"connected", "disconnected"},
+         false,
+         kClosed,
+         kClosed},
+        {"close, partial line",
+         "partial",
+         false,
+         Line,
+         "partial",
+         false,
+         {"connected", "disconnected"},
+         false,
+         kClosed,
+         kClosed},
+        {"close, partial line ending in CR",
+         "part\r",
+         false,
+         Line,
+         "part\r",
+         false,
+         {"connected", "disconnected"},
+         false,
+         kClosed,
+         kClosed},
+        {"close, integer",
+         "",
+         false,
+         Integer,
+         kClosed,
+         true,
+         {"connected", "disconnected"},
+         false,
+         kClosed,
+         kClosed},
+        {"close, 1 integer byte",
+         "\x01",
+         false,
+         Integer,
+         kClosed,
+         true,
+         {"connected", "disconnected"},
+         false,
+         kClosed,
+         kNotConnected},
+        {"close, 2 integer bytes",
+         "\x01\x02",
+         false,
+         Integer,
+         kClosed,
+         true,
+         {"connected", "disconnected"},
+         false,
+         kClosed,
+         kNotConnected},
+        {"close, 3 integer bytes",
+         "\x01\x02\x03",
+         false,
+         Integer,
+         kClosed,
+         true,
+         {"connected", "disconnected"},
+         false,
+         kClosed,
+         kNotConnected},
         {"reset, line", "", true, Line, kReset, true, {"connected"}, true, "", ""},
         {"reset, integer", "", true, Integer, kReset, true, {"connected"}, true, "", ""},
     };
@@ -273,8 +237,9 @@ TEST_F(ClientTest, SendAfterResetClosesTheSocketWithoutNotification)
         ADD_FAILURE() << "no error";
     } catch (const Exception &e) {
         // The reset was already reported, so the send finds the socket shut.
-        EXPECT_EQ(e.Message(), "Socket Error # 10058\r\nCannot send or receive after socket is "
-                               "closed.");
+        EXPECT_EQ(e.Message(),
+                  "Socket Error # 10058\r\nCannot send or receive after socket is "
+                  "closed.");
         EXPECT_EQ(e.ClassName(), "EIdSocketError");
     }
     EXPECT_FALSE(client->Connected());
@@ -357,8 +322,8 @@ TEST_F(ClientTest, HostsThatReachTheServer)
 {
     // " 127.0.0.1" and "127.0.0.$1" are refused by the system's lookup, so
     // connecting with them shows the dotted-address rule at work.
-    const char *hosts[] = {"localhost", "LocalHost", "LOCALHOST", "127.0.0.1", " 127.0.0.1",
-                           "127.0.0.$1", "0x7F.0.0.1", "127.000.0.+1"};
+    const char *hosts[] = {"localhost",  "LocalHost",  "LOCALHOST",  "127.0.0.1",
+                           " 127.0.0.1", "127.0.0.$1", "0x7F.0.0.1", "127.000.0.+1"};
     for (const char *host : hosts) {
         SCOPED_TRACE(host);
         Start({ScriptedServer::send("hi\r\n")});
@@ -433,8 +398,8 @@ TEST(DottedAddress, FourPartsOfZeroTo255)
 
 TEST_F(ClientTest, WriteLnSendsTheBytesAsHeldPlusCrLf)
 {
-    const std::string lines[] = {"Date", "", std::string("a\0b", 3), "\xC4\xE3\xBA\xC3",
-                                 "x\r\ny", std::string(300000, 'z')};
+    const std::string lines[] = {
+        "Date", "", std::string("a\0b", 3), "\xC4\xE3\xBA\xC3", "x\r\ny", std::string(300000, 'z')};
     std::string wire;
     for (const std::string &line : lines) wire += line + "\r\n";
     Start({ScriptedServer::expect(wire)}, false);
@@ -456,20 +421,6 @@ TEST_F(ClientTest, FailingWaitIsReadTimeout)
     EXPECT_EQ(ErrorOf([&] { client->ReadLn(); }), "Read Timeout");
     EXPECT_TRUE(client->Connected());
     Finish();
-}
-
-TEST(Startup, FailureOfTheSocketLayerIsReported)
-{
-    SocketApi::SetStartupFailureForTesting("no sockets here");
-    try {
-        TIdTCPClient client;
-        ADD_FAILURE() << "no error";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), "Error on loading socket library (libc): no sockets here");
-        EXPECT_EQ(e.ClassName(), "EIdException");
-    }
-    SocketApi::SetStartupFailureForTesting("");
-    EXPECT_NO_THROW(TIdTCPClient());
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-#include "exception.h"
 #include "integertext.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+
+#include "exception.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ struct Case {
 const Case kCases[] = {
     {"0", 0},
     {"9099", 9099},
-    {"   42", 42},              // leading blanks skipped
+    {"   42", 42},  // leading blanks skipped
     {"+7", 7},
     {"-7", -7},
-    {"  -0012", -12},           // leading zeros are fine
+    {"  -0012", -12},  // leading zeros are fine
     {"2147483647", INT_MAX},
     {"-2147483648", INT_MIN},
     {"2147483648", std::nullopt},
@@ -31,12 +32,12 @@ const Case kCases[] = {
     {"0XaB", 171},
     {"-$10", -16},
     {"+0x10", 16},
-    {"$FFFFFFFF", -1},          // 32-bit pattern taken as signed
+    {"$FFFFFFFF", -1},  // 32-bit pattern taken as signed
     {"$80000000", INT_MIN},
-    {"-$80000000", INT_MIN},    // negating the pattern wraps
+    {"-$80000000", INT_MIN},  // negating the pattern wraps
     {"-$FFFFFFFF", 1},
     {"$7FFFFFFF", INT_MAX},
-    {"$0000000000FFFFFFFF", -1},  // leading zeros do not count towards 8
+    {"$0000000000FFFFFFFF", -1},   // leading zeros do not count towards 8
     {"$100000000", std::nullopt},  // 9 significant digits
     {"", std::nullopt},
     {"   ", std::nullopt},
@@ -45,11 +46,11 @@ const Case kCases[] = {
     {"$", std::nullopt},
     {"0x", std::nullopt},
     {"-x", std::nullopt},
-    {"12 ", std::nullopt},       // trailing blank
+    {"12 ", std::nullopt},  // trailing blank
     {"1 2", std::nullopt},
-    {"- 1", std::nullopt},       // no blank after the sign
+    {"- 1", std::nullopt},  // no blank after the sign
     {"+-1", std::nullopt},
-    {"\t1", std::nullopt},       // only 0x20 is a blank
+    {"\t1", std::nullopt},  // only 0x20 is a blank
     {"1.5", std::nullopt},
     {"$G", std::nullopt},
     {"0x-1", std::nullopt},

@@ -1,0 +1,281 @@
+// The component over the scripted in-memory socket layer: the failures of
+// each socket call, the handles they leave, and how receives feed the reads.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "exception.h"
+#include "fakesocketapi.h"
+#include "idtcpclient.h"
+
+namespace {
+
+using namespace FakeSocketApi;
+using Events = std::vector<std::string>;
+
+const std::string kClosed = "Connection Closed Gracefully.";
+const std::string kTooLong = "Max line length exceeded.";
+
+std::string ErrorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const Exception &e) {
+        return e.Message();
+    }
+    return "<no error>";
+}
+
+class FakeClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        client.reset();  // its close must not count against the next case
+        Reset();
+        events.clear();
+        client = std::make_unique<TIdTCPClient>();
+        client->Host = "127.0.0.1";
+        client->OnDisconnected = [this] { events.push_back("disconnected"); };
+    }
+
+    // Connects over the script (no greeting read) and sends one command.
+    void ConnectAndAsk(std::vector<Chunk> script)
+    {
+        Script(std::move(script));
+        client->Connect();
+        client->WriteLn("Date");
+    }
+
+    std::unique_ptr<TIdTCPClient> client;
+    Events events;
+};
+
+TEST(Startup, FailureOfTheSocketLayerIsReported)
+{
+    Reset();
+    SetStartupFailure("no sockets here");
+    try {
+        TIdTCPClient client;
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), "Error on loading socket library (libc): no sockets here");
+        EXPECT_EQ(e.ClassName(), "EIdException");
+    }
+    SetStartupFailure("");
+    EXPECT_NO_THROW(TIdTCPClient());
+}
+
+// Whatever step of a connect fails, the socket it opened is shut down and
+// closed, no notification is raised, and the connection counts as closed.
+TEST_F(FakeClientTest, ConnectFailuresCloseWhatTheyOpened)
+{
+    const struct {
+        const char *name;
+        Call call;
+        int code;
+        const char *host;
+        std::string message;
+        std::string className;
+        int opened;
+    } cases[] = {
+        {"no socket", Call::OpenStream, 10024, "127.0.0.1", "Cannot allocate socket.",
+         "EIdInvalidSocket", 0},
+        {"address in use", Call::BindAny, 10048, "127.0.0.1",
+         "Could not bind socket. Address and port are already in use.", "EIdCouldNotBindSocket", 1},
+        {"bind refused", Call::BindAny, 10013, "127.0.0.1",
+         "Socket Error # 10013\r\nAccess denied.", "EIdSocketError", 1},
+        {"unknown host", Call::LookupIPv4, 11001, "no-such-host.invalid",
+         "Socket Error # 11001\r\nHost not found.", "EIdSocketError", 1},
+        {"name service down", Call::LookupIPv4, 11002, "no-such-host.invalid",
+         "Socket Error # 11002\r\n", "EIdSocketError", 1},
+        {"refused", Call::Connect, 10061, "127.0.0.1",
+         "Socket Error # 10061\r\nConnection refused.", "EIdSocketError", 1},
+        {"timed out", Call::Connect, 10060, "127.0.0.1",
+         "Socket Error # 10060\r\nConnection timed out.", "EIdSocketError", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        SetError(c.call, c.code);
+        client->Host = c.host;
+        try {
+            client->Connect();
+            ADD_FAILURE() << "no error";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), c.message);
+            EXPECT_EQ(e.ClassName(), c.className);
+        }
+        EXPECT_FALSE(client->Connected());
+        EXPECT_TRUE(events.empty());
+        EXPECT_EQ(Stats().opened, c.opened);
+        EXPECT_EQ(Stats().closed, c.opened);
+        EXPECT_EQ(Stats().shutdowns, c.opened);
+        EXPECT_TRUE(Stats().open.empty());
+        EXPECT_EQ(ErrorOf([&] { client->WriteLn("Date"); }), kClosed);
+        EXPECT_EQ(Stats().sends, 0);
+    }
+}
+
+TEST_F(FakeClientTest, ReceivesOfTheConfiguredSizeFeedTheReads)
+{
+    client->RecvBufferSize = 4;
+    Script({Data("Welcome\r\nAnswer\r\n"), Data(std::string("\x00\x00\x03\xE8", 4) + "ok\n")});
+    client->Connect();
+    EXPECT_EQ(client->ReadLn(), "Welcome");
+    EXPECT_EQ(client->ReceiveCount(), 3u);  // 12 bytes in receives of 4
+    EXPECT_EQ(Stats().lastReceiveLength, 4u);
+    EXPECT_EQ(client->ReadLnView(), "Answer");
+    EXPECT_EQ(client->ReceiveCount(), 5u);
+    EXPECT_EQ(client->ReadInteger(), 1000);
+    EXPECT_EQ(client->ReadLn(), "ok");
+    EXPECT_EQ(client->InputBufferSize(), 0u);
+    EXPECT_EQ(client->ReceiveCount(), Stats().receives);
+}
+
+TEST_F(FakeClientTest, OverLongLineFailsOrSplitsAsConfigured)
+{
+    client->MaxLineLength = 4;
+    ConnectAndAsk({Data("abcdefg\r\n")});
+    EXPECT_EQ(ErrorOf([&] { client->ReadLn(); }), kTooLong);
+    EXPECT_EQ(ErrorOf([&] { client->ReadLn(); }), kTooLong);
+    EXPECT_TRUE(client->Connected());
+    EXPECT_EQ(client->InputBufferSize(), 9u);
+    client->MaxLineAction = maSplit;
+    EXPECT_EQ(client->ReadLn(), "abcd");
+    EXPECT_EQ(client->ReadLn(), "efg");
+    EXPECT_TRUE(client->Connected());
+}
+
+// A receive that fails: a shut-down or aborted socket is closed without a
+// notification, and bytes still buffered turn the error into the end of the
+// stream; any other code, a reset included, leaves the connection open.
+TEST_F(FakeClientTest, ReceiveFailures)
+{
+    enum Read { Line, Integer };
+    const struct {
+        const char *name;
+        std::vector<Chunk> script;
+        Read read;
+        std::string outcome;  // the line returned, or the error's message
+        bool connectedAfter;
+        Events events;
+    } cases[] = {
+        {"shut down, empty buffer",
+         {Failure(10058)},
+         Line,
+         "Socket Error # 10058\r\nCannot send or receive after socket is closed.",
+         false,
+         {}},
+        {"aborted, empty buffer",
+         {Failure(10053)},
+         Integer,
+         "Socket Error # 10053\r\nSoftware caused connection abort.",
+         false,
+         {}},
+        {"aborted, part of a line", {Data("part"), Failure(10053)}, Line, "part", false, {}},
+        {"aborted, part of an integer",
+         {Data("\x01\x02"), Failure(10053)},
+         Integer,
+         kClosed,
+         false,
+         {}},
+        {"reset",
+         {Data("pa"), Failure(10054)},
+         Line,
+         "Socket Error # 10054\r\nConnection reset by peer.",
+         true,
+         {}},
+        {"would block",
+         {Failure(10035)},
+         Integer,
+         "Socket Error # 10035\r\nOperation would block. ",
+         true,
+         {}},
+        {"peer close, part of a line",
+         {Data("part"), PeerClose()},
+         Line,
+         "part",
+         false,
+         {"disconnected"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ConnectAndAsk(c.script);
+        std::string outcome;
+        try {
+            outcome = c.read == Line ? client->ReadLn() : std::to_string(client->ReadInteger());
+        } catch (const Exception &e) {
+            outcome = e.Message();
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(client->Connected(), c.connectedAfter);
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(Stats().closed, c.connectedAfter ? 0 : 1);
+        EXPECT_EQ(Stats().badCloses, 0);
+    }
+}
+
+// A send that fails: a shut-down, aborted or reset socket is closed without
+// a notification; any other code leaves the connection open.
+TEST_F(FakeClientTest, SendFailures)
+{
+    const struct {
+        int code;
+        bool closes;
+    } cases[] = {{10058, true}, {10053, true}, {10054, true}, {10055, false}, {10060, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        SetUp();
+        client->Connect();
+        SetError(Call::Send, c.code);
+        try {
+            client->WriteLn("Date");
+            ADD_FAILURE() << "no error";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_EQ(e.ClassName(), "EIdSocketError");
+        }
+        EXPECT_EQ(client->Connected(), !c.closes);
+        EXPECT_EQ(Stats().closed, c.closes ? 1 : 0);
+        EXPECT_TRUE(events.empty());
+        SetError(Call::Send, 0);
+        EXPECT_EQ(ErrorOf([&] { client->WriteLn("Time"); }), c.closes ? kClosed : "<no error>");
+        EXPECT_EQ(Stats().sent, c.closes ? "" : "Time\r\n");
+    }
+}
+
+TEST_F(FakeClientTest, FailingOrEmptyWaitIsReadTimeout)
+{
+    client->ReadTimeout = 50;
+    ConnectAndAsk({Data("late\r\n")});
+    SetError(Call::WaitReadable, 10004);
+    EXPECT_EQ(ErrorOf([&] { client->ReadLn(); }), "Read Timeout");
+    SetError(Call::WaitReadable, 0);
+    SetReadable(false);
+    EXPECT_EQ(ErrorOf([&] { client->ReadInteger(); }), "Read Timeout");
+    EXPECT_EQ(Stats().receives, 0);
+    EXPECT_TRUE(client->Connected());
+    SetReadable(true);
+    EXPECT_EQ(client->ReadLn(), "late");
+}
+
+TEST_F(FakeClientTest, EveryHandleOpenedIsClosedOnce)
+{
+    for (int round = 0; round < 3; ++round) {
+        Script({Data("hi\r\n")});
+        client->Connect();
+        EXPECT_EQ(client->ReadLn(), "hi");
+        if (round < 2) client->Disconnect();
+    }
+    client.reset();  // closes the open connection without a notification
+    EXPECT_EQ(Stats().opened, 3);
+    EXPECT_EQ(Stats().closed, 3);
+    EXPECT_EQ(Stats().badCloses, 0);
+    EXPECT_TRUE(Stats().open.empty());
+    EXPECT_EQ(events, (Events{"disconnected", "disconnected"}));
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "fakesocketapi.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+
+#include "exception.h"
+#include "socketapi.h"
+
+namespace {
+
+struct State {
+    std::string startupFailure;
+    std::map<FakeSocketApi::Call, int> errors;
+    bool readable = true;
+    std::deque<FakeSocketApi::Chunk> script;
+    std::string_view forever;
+    std::size_t foreverPos = 0;
+    long long nextHandle = 3;
+    FakeSocketApi::Counters counters;
+};
+
+State &S()
+{
+    static State state;
+    return state;
+}
+
+int ErrorOf(FakeSocketApi::Call call)
+{
+    const auto it = S().errors.find(call);
+    return it == S().errors.end() ? 0 : it->second;
+}
+
+// Serves one receive from the endless block.
+std::size_t ReceiveForever(char *data, std::size_t len)
+{
+    State &s = S();
+    const std::size_t n = std::min(len, s.forever.size() - s.foreverPos);
+    std::memcpy(data, s.forever.data() + s.foreverPos, n);
+    s.foreverPos = (s.foreverPos + n) % s.forever.size();
+    return n;
+}
+
+// Serves one receive from the script: 0 bytes is the peer's close.
+int ReceiveScripted(char *data, std::size_t len, std::size_t &received)
+{
+    auto &script = S().script;
+    received = 0;
+    if (script.empty()) return 0;
+    FakeSocketApi::Chunk &chunk = script.front();
+    if (chunk.error != 0 || chunk.bytes.empty()) {
+        const int error = chunk.error;
+        script.pop_front();
+        return error;
+    }
+    received = std::min(len, chunk.bytes.size());
+    std::memcpy(data, chunk.bytes.data(), received);
+    chunk.bytes.erase(0, received);
+    if (chunk.bytes.empty()) script.pop_front();
+    return 0;
+}
+
+}  // namespace
+
+namespace FakeSocketApi {
+
+void Reset() { S() = State{}; }
+void SetStartupFailure(const std::string &reason) { S().startupFailure = reason; }
+void SetError(Call call, int code) { S().errors[call] = code; }
+void SetReadable(bool readable) { S().readable = readable; }
+void Script(std::vector<Chunk> chunks) { S().script.assign(chunks.begin(), chunks.end()); }
+
+void FeedForever(std::string_view block)
+{
+    S().forever = block;
+    S().foreverPos = 0;
+}
+
+const Counters &Stats() { return S().counters; }
+
+}  // namespace FakeSocketApi
+
+namespace SocketApi {
+
+using FakeSocketApi::Call;
+
+void Startup()
+{
+    if (!S().startupFailure.empty()) {
+        throw Exception("Error on loading socket library (libc): " + S().startupFailure,
+                        "EIdException");
+    }
+}
+
+int OpenStream(SocketHandle &out)
+{
+    if (const int err = ErrorOf(Call::OpenStream)) return err;
+    out = S().nextHandle++;
+    ++S().counters.opened;
+    S().counters.open.insert(out);
+    return 0;
+}
+
+int BindAny(SocketHandle) { return ErrorOf(Call::BindAny); }
+
+int LookupIPv4(const std::string &, std::uint32_t &address)
+{
+    ++S().counters.lookups;
+    if (const int err = ErrorOf(Call::LookupIPv4)) return err;
+    const unsigned char loopback[4] = {127, 0, 0, 1};
+    std::memcpy(&address, loopback, sizeof address);
+    return 0;
+}
+
+int Connect(SocketHandle, std::uint32_t, std::uint16_t) { return ErrorOf(Call::Connect); }
+
+int Send(SocketHandle, const char *data, std::size_t len, std::size_t &sent)
+{
+    ++S().counters.sends;
+    sent = 0;
+    if (const int err = ErrorOf(Call::Send)) return err;
+    S().counters.sent.append(data, len);
+    sent = len;
+    return 0;
+}
+
+int WaitReadable(SocketHandle, int, bool &ready)
+{
+    ready = false;
+    if (const int err = ErrorOf(Call::WaitReadable)) return err;
+    ready = S().readable;
+    return 0;
+}
+
+int Receive(SocketHandle, char *data, std::size_t len, std::size_t &received)
+{
+    ++S().counters.receives;
+    S().counters.lastReceiveLength = len;
+    received = 0;
+    if (const int err = ErrorOf(Call::Receive)) return err;
+    if (!S().forever.empty()) {
+        received = ReceiveForever(data, len);
+        return 0;
+    }
+    return ReceiveScripted(data, len, received);
+}
+
+void ShutdownSend(SocketHandle) { ++S().counters.shutdowns; }
+
+void Close(SocketHandle s)
+{
+    ++S().counters.closed;
+    if (S().counters.open.erase(s) == 0) ++S().counters.badCloses;
+}
+
+}  // namespace SocketApi

@@ -9,9 +9,9 @@
 // (what ReadLn returns to the window) and run the component's ReadLnView over
 // the in-memory socket layer.
 //
-// The cases are measured in turns, round after round, pinned to one CPU;
-// each figure is a ratio to the baseline measured in the same round, given
-// as the median with the lowest and highest of the rounds.
+// The cases are measured in turns with the baseline, round after round,
+// pinned to one CPU; each figure is a ratio to the baseline measured in the
+// same round, given as the median with the lowest and highest of the rounds.
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -34,6 +34,7 @@ constexpr std::size_t kReceive = 32768;
 constexpr std::size_t kLimit = 16384;
 constexpr int kBlocksPerRun = 1024;  // 32 MiB a run
 constexpr int kRounds = 21;
+constexpr int kRunsPerRound = 5;
 
 // kReceive bytes of lines of lineSize bytes each, CR LF included.
 std::string MakeBlock(std::size_t lineSize)
@@ -142,16 +143,17 @@ void MeasureLineSize(std::size_t lineSize)
     };
     std::vector<double> baselineGBs;
     for (int round = 0; round < kRounds; ++round) {
-        // Alternate which side runs first, so drift favours neither.
         for (Case &c : cases) {
-            double base = 0;
-            double own = 0;
-            if (round % 2 == 0) {
-                base = Seconds([&] { Baseline(block); });
-                own = Seconds([&] { c.run(block, lineSize); });
-            } else {
-                own = Seconds([&] { c.run(block, lineSize); });
-                base = Seconds([&] { Baseline(block); });
+            // Runs alternate with the baseline's, which goes first every other
+            // time; the fastest of each side's runs leaves out the time the
+            // CPU spent on other processes.
+            double base = 1e9;
+            double own = 1e9;
+            for (int run = 0; run < kRunsPerRound; ++run) {
+                const bool baseFirst = (round + run) % 2 == 0;
+                if (baseFirst) base = std::min(base, Seconds([&] { Baseline(block); }));
+                own = std::min(own, Seconds([&] { c.run(block, lineSize); }));
+                if (!baseFirst) base = std::min(base, Seconds([&] { Baseline(block); }));
             }
             c.ratios.push_back(base / own);
             baselineGBs.push_back(static_cast<double>(kReceive) * kBlocksPerRun / base / 1e9);
@@ -171,8 +173,9 @@ void MeasureLineSize(std::size_t lineSize)
 int main()
 {
     PinToOneCpu();
-    std::printf("%d rounds of %d receives of %zu bytes per case; goal: reader view >= 0.50\n",
-                kRounds, kBlocksPerRun, kReceive);
+    std::printf(
+        "%d rounds of %d runs of %d receives of %zu bytes a case; goal: reader view >= 0.50\n",
+        kRounds, kRunsPerRound, kBlocksPerRun, kReceive);
     for (const std::size_t lineSize : {std::size_t{16}, std::size_t{1024}, std::size_t{16384}}) {
         MeasureLineSize(lineSize);
     }

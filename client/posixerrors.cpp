@@ -6,90 +6,65 @@
 
 #include "wsaerrors.h"
 
+namespace {
+
+struct Mapping {
+    int err;
+    int wsa;
+};
+
+// Each errno value with a Windows Sockets meaning, and that meaning.
+constexpr Mapping kMappings[] = {
+    {EINTR, Wsa::EIntr},
+    {EBADF, Wsa::EBadf},
+    {EACCES, Wsa::EAcces},
+    {EPERM, Wsa::EAcces},
+    {EFAULT, Wsa::EFault},
+    {EINVAL, Wsa::EInval},
+    {EMFILE, Wsa::EMFile},
+    {EWOULDBLOCK, Wsa::EWouldBlock},  // EAGAIN is the same number here
+    {EINPROGRESS, Wsa::EInProgress},
+    {EALREADY, Wsa::EAlready},
+    {ENOTSOCK, Wsa::ENotSock},
+    {EDESTADDRREQ, Wsa::EDestAddrReq},
+    {EMSGSIZE, Wsa::EMsgSize},
+    {EPROTOTYPE, Wsa::EProtoType},
+    {ENOPROTOOPT, Wsa::ENoProtoOpt},
+    {EPROTONOSUPPORT, Wsa::EProtoNoSupport},
+    {ESOCKTNOSUPPORT, Wsa::ESockTNoSupport},
+    {EOPNOTSUPP, Wsa::EOpNotSupp},  // ENOTSUP is the same number here
+    {EPFNOSUPPORT, Wsa::EPfNoSupport},
+    {EAFNOSUPPORT, Wsa::EAfNoSupport},
+    {EADDRINUSE, Wsa::EAddrInUse},
+    {EADDRNOTAVAIL, Wsa::EAddrNotAvail},
+    {ENETDOWN, Wsa::ENetDown},
+    {ENETUNREACH, Wsa::ENetUnreach},
+    {ENETRESET, Wsa::ENetReset},
+    {ECONNABORTED, Wsa::EConnAborted},
+    {ECONNRESET, Wsa::EConnReset},
+    {ENOBUFS, Wsa::ENoBufs},
+    {EISCONN, Wsa::EIsConn},
+    {ENOTCONN, Wsa::ENotConn},
+    {ESHUTDOWN, Wsa::EShutdown},
+    {EPIPE, Wsa::EShutdown},  // a send after the connection was shut down
+    {ETOOMANYREFS, Wsa::ETooManyRefs},
+    {ETIMEDOUT, Wsa::ETimedOut},
+    {ECONNREFUSED, Wsa::EConnRefused},
+    {ELOOP, Wsa::ELoop},
+    {ENAMETOOLONG, Wsa::ENameTooLong},
+    {EHOSTDOWN, Wsa::EHostDown},
+    {EHOSTUNREACH, Wsa::EHostUnreach},
+    {ENOTEMPTY, Wsa::ENotEmpty},
+};
+
+}  // namespace
+
 int WsaErrorFromErrno(int err)
 {
-    switch (err) {
-        case EINTR:
-            return Wsa::EIntr;
-        case EBADF:
-            return Wsa::EBadf;
-        case EACCES:
-        case EPERM:
-            return Wsa::EAcces;
-        case EFAULT:
-            return Wsa::EFault;
-        case EINVAL:
-            return Wsa::EInval;
-        case EMFILE:
-            return Wsa::EMFile;
-        case EWOULDBLOCK:
-            return Wsa::EWouldBlock;  // EAGAIN is the same number here
-        case EINPROGRESS:
-            return Wsa::EInProgress;
-        case EALREADY:
-            return Wsa::EAlready;
-        case ENOTSOCK:
-            return Wsa::ENotSock;
-        case EDESTADDRREQ:
-            return Wsa::EDestAddrReq;
-        case EMSGSIZE:
-            return Wsa::EMsgSize;
-        case EPROTOTYPE:
-            return Wsa::EProtoType;
-        case ENOPROTOOPT:
-            return Wsa::ENoProtoOpt;
-        case EPROTONOSUPPORT:
-            return Wsa::EProtoNoSupport;
-        case ESOCKTNOSUPPORT:
-            return Wsa::ESockTNoSupport;
-        case EOPNOTSUPP:
-            return Wsa::EOpNotSupp;  // ENOTSUP is the same number here
-        case EPFNOSUPPORT:
-            return Wsa::EPfNoSupport;
-        case EAFNOSUPPORT:
-            return Wsa::EAfNoSupport;
-        case EADDRINUSE:
-            return Wsa::EAddrInUse;
-        case EADDRNOTAVAIL:
-            return Wsa::EAddrNotAvail;
-        case ENETDOWN:
-            return Wsa::ENetDown;
-        case ENETUNREACH:
-            return Wsa::ENetUnreach;
-        case ENETRESET:
-            return Wsa::ENetReset;
-        case ECONNABORTED:
-            return Wsa::EConnAborted;
-        case ECONNRESET:
-            return Wsa::EConnReset;
-        case ENOBUFS:
-            return Wsa::ENoBufs;
-        case EISCONN:
-            return Wsa::EIsConn;
-        case ENOTCONN:
-            return Wsa::ENotConn;
-        case ESHUTDOWN:
-        case EPIPE:
-            return Wsa::EShutdown;  // a send after the connection was shut down
-        case ETOOMANYREFS:
-            return Wsa::ETooManyRefs;
-        case ETIMEDOUT:
-            return Wsa::ETimedOut;
-        case ECONNREFUSED:
-            return Wsa::EConnRefused;
-        case ELOOP:
-            return Wsa::ELoop;
-        case ENAMETOOLONG:
-            return Wsa::ENameTooLong;
-        case EHOSTDOWN:
-            return Wsa::EHostDown;
-        case EHOSTUNREACH:
-            return Wsa::EHostUnreach;
-        case ENOTEMPTY:
-            return Wsa::ENotEmpty;
-        default:
-            return err;  // no Windows Sockets meaning: shown with an empty text
+    for (const Mapping &m : kMappings) {
+        if (m.err == err) return m.wsa;
     }
+    return err;  // no Windows Sockets meaning: shown with an empty text
 }
 
 int WsaErrorFromLookup(int gaiResult)

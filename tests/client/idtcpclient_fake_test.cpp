@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "clienttexts.h"
 #include "exception.h"
 #include "fakesocketapi.h"
 #include "idtcpclient.h"
@@ -14,19 +15,6 @@ namespace {
 
 using namespace FakeSocketApi;
 using Events = std::vector<std::string>;
-
-const std::string kClosed = "Connection Closed Gracefully.";
-const std::string kTooLong = "Max line length exceeded.";
-
-std::string ErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return "<no error>";
-}
 
 class FakeClientTest : public ::testing::Test {
 protected:
@@ -154,6 +142,8 @@ TEST_F(FakeClientTest, OverLongLineFailsOrSplitsAsConfigured)
 TEST_F(FakeClientTest, ReceiveFailures)
 {
     enum Read { Line, Integer };
+    // One case a row.
+    // clang-format off
     const struct {
         const char *name;
         std::vector<Chunk> script;
@@ -162,44 +152,21 @@ TEST_F(FakeClientTest, ReceiveFailures)
         bool connectedAfter;
         Events events;
     } cases[] = {
-        {"shut down, empty buffer",
-         {Failure(10058)},
-         Line,
-         "Socket Error # 10058\r\nCannot send or receive after socket is closed.",
-         false,
-         {}},
-        {"aborted, empty buffer",
-         {Failure(10053)},
-         Integer,
-         "Socket Error # 10053\r\nSoftware caused connection abort.",
-         false,
-         {}},
+        {"shut down, empty buffer", {Failure(10058)}, Line,
+         "Socket Error # 10058\r\nCannot send or receive after socket is closed.", false, {}},
+        {"aborted, empty buffer", {Failure(10053)}, Integer,
+         "Socket Error # 10053\r\nSoftware caused connection abort.", false, {}},
         {"aborted, part of a line", {Data("part"), Failure(10053)}, Line, "part", false, {}},
-        {"aborted, part of an integer",
-         {Data("\x01\x02"), Failure(10053)},
-         Integer,
-         kClosed,
-         false,
-         {}},
-        {"reset",
-         {Data("pa"), Failure(10054)},
-         Line,
-         "Socket Error # 10054\r\nConnection reset by peer.",
-         true,
-         {}},
-        {"would block",
-         {Failure(10035)},
-         Integer,
-         "Socket Error # 10035\r\nOperation would block. ",
-         true,
-         {}},
-        {"peer close, part of a line",
-         {Data("part"), PeerClose()},
-         Line,
-         "part",
-         false,
+        {"aborted, part of an integer", {Data("\x01\x02"), Failure(10053)}, Integer, kClosed,
+         false, {}},
+        {"reset", {Data("pa"), Failure(10054)}, Line,
+         "Socket Error # 10054\r\nConnection reset by peer.", true, {}},
+        {"would block", {Failure(10035)}, Integer,
+         "Socket Error # 10035\r\nOperation would block. ", true, {}},
+        {"peer close, part of a line", {Data("part"), PeerClose()}, Line, "part", false,
          {"disconnected"}},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
@@ -242,7 +209,7 @@ TEST_F(FakeClientTest, SendFailures)
         EXPECT_EQ(Stats().closed, c.closes ? 1 : 0);
         EXPECT_TRUE(events.empty());
         SetError(Call::Send, 0);
-        EXPECT_EQ(ErrorOf([&] { client->WriteLn("Time"); }), c.closes ? kClosed : "<no error>");
+        EXPECT_EQ(ErrorOf([&] { client->WriteLn("Time"); }), c.closes ? kClosed : kNoError);
         EXPECT_EQ(Stats().sent, c.closes ? "" : "Time\r\n");
     }
 }

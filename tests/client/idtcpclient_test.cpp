@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "clienttexts.h"
 #include "exception.h"
 #include "scriptedserver.h"
 
@@ -18,20 +19,7 @@ namespace {
 using Step = ScriptedServer::Step;
 using Events = std::vector<std::string>;
 
-const std::string kClosed = "Connection Closed Gracefully.";
-const std::string kNotConnected = "Not Connected";
 const std::string kReset = "Socket Error # 10054\r\nConnection reset by peer.";
-
-// The message of the Exception that f throws, or a marker when it throws none.
-std::string ErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return "<no error>";
-}
 
 // A client wired to a scripted server, recording its events in order. With
 // readGreeting, OnConnected reads one line as the window does.
@@ -87,6 +75,8 @@ TEST_F(ClientTest, GreetingAndAnswerInOneSegmentNeedOneReceive)
 TEST_F(ClientTest, ServerEndsConnectionDuringRead)
 {
     enum Read { Line, Integer };
+    // One case a row.
+    // clang-format off
     const struct {
         const char *name;
         std::string sentBeforeEnd;
@@ -99,79 +89,24 @@ TEST_F(ClientTest, ServerEndsConnectionDuringRead)
         std::string nextLineRead;  // message of a further line read
         std::string nextIntegerRead;
     } cases[] = {
-        {"close, line",
-         "",
-         false,
-         Line,
-         kClosed,
-         true,
-         {"connected", "disconnected"},
-         false,
-         kClosed,
-         kClosed},
-        {"close, partial line",
-         "partial",
-         false,
-         Line,
-         "partial",
-         false,
-         {"connected", "disconnected"},
-         false,
-         kClosed,
-         kClosed},
-        {"close, partial line ending in CR",
-         "part\r",
-         false,
-         Line,
-         "part\r",
-         false,
-         {"connected", "disconnected"},
-         false,
-         kClosed,
-         kClosed},
-        {"close, integer",
-         "",
-         false,
-         Integer,
-         kClosed,
-         true,
-         {"connected", "disconnected"},
-         false,
-         kClosed,
-         kClosed},
-        {"close, 1 integer byte",
-         "\x01",
-         false,
-         Integer,
-         kClosed,
-         true,
-         {"connected", "disconnected"},
-         false,
-         kClosed,
-         kNotConnected},
-        {"close, 2 integer bytes",
-         "\x01\x02",
-         false,
-         Integer,
-         kClosed,
-         true,
-         {"connected", "disconnected"},
-         false,
-         kClosed,
-         kNotConnected},
-        {"close, 3 integer bytes",
-         "\x01\x02\x03",
-         false,
-         Integer,
-         kClosed,
-         true,
-         {"connected", "disconnected"},
-         false,
-         kClosed,
-         kNotConnected},
+        {"close, line", "", false, Line, kClosed, true, {"connected", "disconnected"}, false,
+         kClosed, kClosed},
+        {"close, partial line", "partial", false, Line, "partial", false,
+         {"connected", "disconnected"}, false, kClosed, kClosed},
+        {"close, partial line ending in CR", "part\r", false, Line, "part\r", false,
+         {"connected", "disconnected"}, false, kClosed, kClosed},
+        {"close, integer", "", false, Integer, kClosed, true, {"connected", "disconnected"},
+         false, kClosed, kClosed},
+        {"close, 1 integer byte", "\x01", false, Integer, kClosed, true,
+         {"connected", "disconnected"}, false, kClosed, kNotConnected},
+        {"close, 2 integer bytes", "\x01\x02", false, Integer, kClosed, true,
+         {"connected", "disconnected"}, false, kClosed, kNotConnected},
+        {"close, 3 integer bytes", "\x01\x02\x03", false, Integer, kClosed, true,
+         {"connected", "disconnected"}, false, kClosed, kNotConnected},
         {"reset, line", "", true, Line, kReset, true, {"connected"}, true, "", ""},
         {"reset, integer", "", true, Integer, kReset, true, {"connected"}, true, "", ""},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Step> script = {ScriptedServer::send("hi\r\n"),

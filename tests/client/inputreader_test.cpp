@@ -9,22 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "clienttexts.h"
 #include "exception.h"
 
 namespace {
 
-const std::string kTooLong = "Max line length exceeded.";
 constexpr std::size_t kLimit = 16384;
-
-std::string ErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return "<no error>";
-}
 
 std::string Bytes(std::size_t n, char c = 'a') { return std::string(n, c); }
 
@@ -80,7 +70,7 @@ TEST(InputReader, LineFraming)
         if (accepted) {
             std::vector<std::string> expected = c.lines;
             expected.push_back("next");
-            EXPECT_EQ(error, "<no error>");
+            EXPECT_EQ(error, kNoError);
             EXPECT_EQ(lines, expected);
             EXPECT_EQ(reader.Size(), 0u);
         } else {

@@ -61,8 +61,8 @@ public:
     void IdTCPClientDisconnected();
     void SetCommandControlsEnabled(bool Enabled);
 
-    // The visible components in creation order (IdTCPClient, the last one,
-    // has Tag 0 and nothing to enable).
+    // The visible components in creation order. IdTCPClient, created last,
+    // is not among them: it has nothing to enable.
     const std::vector<QWidget *> &Components() const { return components_; }
 
 protected:

@@ -1,4 +1,4 @@
-// The client logic of the main window: connecting and reading the greeting,
+// The main window's event handlers: connecting and reading the greeting,
 // disconnecting, sending a command and reading its answer, keeping the
 // communication list and switching the controls. It keeps no state of its
 // own: everything lives in the window's controls and in IdTCPClient.

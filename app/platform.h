@@ -17,3 +17,8 @@ ShowRequest StartupShowRequest();
 // as the close box does, so an open connection is closed cleanly and the
 // exit code stays 0. parent owns what this sets up.
 void QuitOnTerminationRequest(QObject *parent);
+
+// A code address inside the function that calls this: the address the call
+// returns to. The start-up error box shows it to say where the failure was
+// met.
+const void *CallerCodeAddress();

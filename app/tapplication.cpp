@@ -7,7 +7,6 @@
 
 #include "apptitle.h"
 #include "errortext.h"
-#include "eventdispatch.h"
 #include "exception.h"
 #include "fMain.h"
 #include "messagebox.h"
@@ -52,22 +51,23 @@ TApplication::TApplication(int &argc, char **argv)
     setApplicationName(ApplicationTitleFromPath(applicationFilePath()));
     setDesktopFileName(QStringLiteral("tcpclient"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tcpclient.xpm")));
-    SetExceptionHandler(&TApplication::ShowException);
     QuitOnTerminationRequest(this);
 }
 
-TApplication::~TApplication() { SetExceptionHandler(nullptr); }
+// The window goes before the toolkit's application object.
+TApplication::~TApplication() { DestroyForm(); }
 
 bool TApplication::CreateForm()
 {
     try {
-        auto form = std::make_unique<TfrmMain>();
+        auto form = std::make_unique<TfrmMain>(&TApplication::ShowException);
         form->FormCreate();
-        frmMain = form.release();
+        form_ = std::move(form);
+        frmMain = form_.get();
         return true;
     } catch (const std::exception &error) {
         ShowBox(QMessageBox::Critical, QStringLiteral("Application Error"),
-                StartupErrorText(ClassNameOf(error), ProgramFileName(), __builtin_return_address(0),
+                StartupErrorText(ClassNameOf(error), ProgramFileName(), CallerCodeAddress(),
                                  QString::fromUtf8(error.what())));
         return false;
     }
@@ -87,10 +87,16 @@ int TApplication::Run()
             break;
     }
     const int exitCode = exec();
-    frmMain->hide();
-    delete frmMain;
-    frmMain = nullptr;
+    DestroyForm();
     return exitCode;
+}
+
+void TApplication::DestroyForm()
+{
+    if (!form_) return;
+    form_->hide();
+    frmMain = nullptr;
+    form_.reset();
 }
 
 void TApplication::ShowException(const std::exception &error)

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <exception>
+#include <memory>
+
+class TfrmMain;
 
 // The application object: the title, the program's icon, the one window and
 // the event loop. An error that escapes a handler of the window is shown in
@@ -14,16 +17,24 @@ public:
     TApplication(int &argc, char **argv);
     ~TApplication() override;
 
-    // Creates frmMain with all its components and runs its FormCreate while
-    // it is still hidden. When that fails, shows the start-up error box and
-    // returns false; the caller then exits with code 1.
+    // Creates the window with all its components, points frmMain at it and
+    // runs its FormCreate while it is still hidden. When that fails, shows
+    // the start-up error box and returns false; the caller then exits with
+    // code 1.
     bool CreateForm();
     // Shows the window as the process was asked to, runs the event loop,
     // then destroys the window. Returns the exit code.
     int Run();
+    // Hides and destroys the window and clears frmMain.
+    void DestroyForm();
 
     // The application's error box for an error no handler caught.
     static void ShowException(const std::exception &error);
 
+    // The last resort for an error that escapes an event outside the
+    // window's handlers, which catch their own.
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    std::unique_ptr<TfrmMain> form_;
 };

@@ -33,7 +33,6 @@ public:
     int RecvBufferSize = 32768;
     int ReadTimeout = 0;                           // 0 waits without a limit
     TIdMaxLineAction MaxLineAction = maException;  // what ReadLn does with an over-long line
-    int Tag = 0;                                   // unused; goes once the window stops setting it
 
     // Raised inside Connect once the socket is connected; Connect returns
     // only after it has returned, and fails if it throws.

@@ -7,7 +7,7 @@
 #include <QWindow>
 
 #include "component.h"
-#include "eventdispatch.h"
+#include "idtcpclient.h"
 #include "legacyfont.h"
 #include "tbevel.h"
 #include "tbutton.h"
@@ -59,7 +59,8 @@ QLabel *NewLabel(const QString &text, QWidget *parent)
 
 }  // namespace
 
-TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
+TfrmMain::TfrmMain(ErrorHandler onUncaughtError, QWidget *parent)
+    : QWidget(parent), onUncaughtError_(std::move(onUncaughtError))
 {
     setWindowTitle(QStringLiteral("基于tcp的简单客户/服务器程序－客户端"));
     // The window's face has the system's button colour.
@@ -76,6 +77,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
 
 TfrmMain::~TfrmMain()
 {
+    // The toolkit would delete the controls after IdTCPClient, in creation
+    // order. The window takes them down in reverse creation order and the
+    // component last, so an open connection is closed after every control
+    // is gone.
     for (auto it = components_.rbegin(); it != components_.rend(); ++it) delete *it;
     components_.clear();
     IdTCPClient.reset();
@@ -163,12 +168,9 @@ void TfrmMain::CreateComponents()
     btnSendCommand->setGeometry(scale(157, 150, 84, 25));
     btnSendCommand->setEnabled(false);
 
+    // The component's defaults are the window's settings: no line split,
+    // no read time limit, no host and port until a connect sets them.
     IdTCPClient = std::make_unique<TIdTCPClient>();
-    IdTCPClient->MaxLineAction = maException;
-    IdTCPClient->ReadTimeout = 0;
-    IdTCPClient->Port = 0;
-    IdTCPClient->Host.clear();
-    IdTCPClient->Tag = 0;
 }
 
 void TfrmMain::SetTabOrder()
@@ -181,8 +183,9 @@ void TfrmMain::SetTabOrder()
 void TfrmMain::ConnectEvents()
 {
     const auto route = [this](TButton *button, void (TfrmMain::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { DispatchEvent([this, handler] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this, [this, handler] {
+            DispatchEvent([this, handler] { (this->*handler)(); }, onUncaughtError_);
+        });
     };
     route(btnConnect, &TfrmMain::btnConnectClick);
     route(btnDisconnect, &TfrmMain::btnDisconnectClick);

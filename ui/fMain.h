@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "idtcpclient.h"
+#include "eventdispatch.h"
 
 class QLabel;
 class QLineEdit;
@@ -12,6 +12,7 @@ class TBevel;
 class TButton;
 class TComboBox;
 class TListBox;
+class TIdTCPClient;
 
 // The program's only window: the connection fields and buttons, the command
 // controls, the communication list and the exit button, and the TCP client
@@ -19,30 +20,32 @@ class TListBox;
 //
 // The window itself only lays out its components and selects the first
 // command; the handlers named after the controls' events run the exchange
-// and are defined with the client logic (client/clientcontroller.cpp).
+// (fMainHandlers.cpp).
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // onUncaughtError receives every error that escapes a handler of the
+    // window's events; the application shows it in its error box.
+    explicit TfrmMain(ErrorHandler onUncaughtError = {}, QWidget *parent = nullptr);
     // Destroys the controls in reverse creation order, then IdTCPClient,
     // which closes an open connection without a notification.
     ~TfrmMain() override;
 
     // The components, in creation order.
-    QLabel *Label1;
-    QLabel *Label2;
-    QLabel *Label3;
-    TBevel *Bevel1;
-    QLabel *Label4;
-    QLabel *Label5;
-    QLineEdit *edtHost;
-    QLineEdit *edtPort;
-    TButton *btnConnect;
-    TButton *btnDisconnect;
-    TComboBox *cboCommands;
-    TListBox *lbCommunication;
-    TButton *btnExit;
-    TButton *btnSendCommand;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    TBevel *Bevel1 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLineEdit *edtHost = nullptr;
+    QLineEdit *edtPort = nullptr;
+    TButton *btnConnect = nullptr;
+    TButton *btnDisconnect = nullptr;
+    TComboBox *cboCommands = nullptr;
+    TListBox *lbCommunication = nullptr;
+    TButton *btnExit = nullptr;
+    TButton *btnSendCommand = nullptr;
     std::unique_ptr<TIdTCPClient> IdTCPClient;
 
     // Runs once, after every component exists and before the window is
@@ -58,8 +61,8 @@ public:
     void IdTCPClientDisconnected();
     void SetCommandControlsEnabled(bool Enabled);
 
-    // The visible components in creation order (IdTCPClient, the last one,
-    // has Tag 0 and nothing to enable).
+    // The visible components in creation order. IdTCPClient, created last,
+    // is not among them: it has nothing to enable.
     const std::vector<QWidget *> &Components() const { return components_; }
 
 protected:
@@ -75,9 +78,11 @@ private:
     void SetComponentEnabled(QWidget *component, bool enabled);
     void ApplyOuterGeometry();
 
+    ErrorHandler onUncaughtError_;
     std::vector<QWidget *> components_;
     bool shownOnce_ = false;
 };
 
-// The one instance, created by the application at start.
+// The one instance, owned by the application, which sets this pointer when
+// it creates the window and clears it when it destroys it.
 extern TfrmMain *frmMain;

@@ -2,7 +2,6 @@
 
 #include <QMessageBox>
 #include <QString>
-#include <functional>
 
 // The application title: the caption of every message box.
 QString ApplicationTitle();
@@ -16,13 +15,6 @@ void ShowMessage(const QString &text);
 // A modal box with one OK button that Enter and Escape both press, the text
 // shown as plain text with CR LF starting a new line. Centred on the screen.
 void ShowBox(QMessageBox::Icon icon, const QString &caption, const QString &text);
-
-// Every modal box of the program runs through here. Tests install a runner
-// that reads the box instead of waiting for a person; an empty runner
-// restores the real modal loop.
-using ModalRunner = std::function<void(QMessageBox &)>;
-void SetModalRunner(ModalRunner runner);
-void RunModal(QMessageBox &box);
 
 // Texts from the network and the error table end lines with CR LF; a label
 // wants LF alone.

@@ -7,11 +7,13 @@
 #include <malloc.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QTimer>
 #include <string>
 
 #include "fMain.h"
-#include "messagebox.h"
+#include "idtcpclient.h"
 #include "responder.h"
 #include "tcombobox.h"
 #include "tlistbox.h"
@@ -91,7 +93,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetModalRunner([](QMessageBox &) {});
+    // A box would wait for a person: close any that opens.
+    QTimer closeBoxes;
+    QObject::connect(&closeBoxes, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget())) box->reject();
+    });
+    closeBoxes.start(10);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -121,8 +121,8 @@ void tst_AppShell::portErrorReachesErrorBox()
     // The program goes on: the window still answers.
     QTest::mouseClick(frmMain->btnDisconnect, Qt::LeftButton);
     QVERIFY(!frmMain->btnDisconnect->isEnabled());
-    delete frmMain;
-    frmMain = nullptr;
+    static_cast<TApplication *>(qApp)->DestroyForm();
+    QVERIFY(!frmMain);
 }
 
 void tst_AppShell::exitWhileConnected()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
 #include <vector>
-
-#include "messagebox.h"
 
 // A message box as the user would have seen it.
 struct ShownBox {
@@ -11,20 +14,47 @@ struct ShownBox {
     QString text;
     QMessageBox::Icon icon;
     int buttons;
+    QString defaultButton;  // the text of the button Enter presses
+    QString escapeButton;   // the text of the button Escape presses
 };
 
-// Records every box the program shows instead of waiting for a person.
+// Records every message box the program shows, and closes it with Enter
+// instead of waiting for a person. A timer looks for the modal box while the
+// box's own event loop runs.
 class BoxRecorder {
 public:
     BoxRecorder()
     {
-        SetModalRunner([this](QMessageBox &box) {
-            boxes.push_back({box.windowTitle(), box.text(), box.icon(), int(box.buttons().size())});
-        });
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Look(); });
+        poll_.start(10);
     }
-    ~BoxRecorder() { SetModalRunner(nullptr); }
     BoxRecorder(const BoxRecorder &) = delete;
     BoxRecorder &operator=(const BoxRecorder &) = delete;
 
     std::vector<ShownBox> boxes;
+
+private:
+    static QString TextOf(const QAbstractButton *button)
+    {
+        return button ? button->text() : QString();
+    }
+
+    void Look()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (box == pressed_) {
+            // Enter did not close it: close it anyway, so the test goes on
+            // and fails on what was recorded.
+            box->done(0);
+            return;
+        }
+        boxes.push_back({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()),
+                         TextOf(box->defaultButton()), TextOf(box->escapeButton())});
+        pressed_ = box;
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    QTimer poll_;
+    QPointer<QMessageBox> pressed_;
 };

@@ -395,6 +395,9 @@ void tst_MainWindow::messageBoxForm()
     QCOMPARE(f.boxes[0].caption, QStringLiteral("Tcpclient"));
     QCOMPARE(f.boxes[0].icon, QMessageBox::NoIcon);
     QCOMPARE(f.boxes[0].buttons, 1);
+    // Enter and Escape both press its one button.
+    QCOMPARE(f.boxes[0].defaultButton, QStringLiteral("OK"));
+    QCOMPARE(f.boxes[0].escapeButton, QStringLiteral("OK"));
 }
 
 void tst_MainWindow::listSelectionFollowsItsLine()

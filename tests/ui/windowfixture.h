@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "boxrecorder.h"
-#include "eventdispatch.h"
 #include "fMain.h"
+#include "idtcpclient.h"
 #include "scriptedserver.h"
 #include "tbutton.h"
 #include "tcombobox.h"
@@ -22,18 +22,12 @@ public:
     WindowFixture()
     {
         QCoreApplication::setApplicationName(QStringLiteral("Tcpclient"));
-        SetExceptionHandler([this](const std::exception &error) {
+        form = std::make_unique<TfrmMain>([this](const std::exception &error) {
             escaped.push_back(QString::fromUtf8(error.what()));
         });
-        form = std::make_unique<TfrmMain>();
         form->FormCreate();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-    ~WindowFixture()
-    {
-        form.reset();
-        SetExceptionHandler(nullptr);
     }
 
     void connectTo(std::uint16_t port, const QString &host = QStringLiteral("127.0.0.1"))

@@ -1,4 +1,4 @@
-// The client logic of the main window: connecting and reading the greeting,
+// The main window's event handlers: connecting and reading the greeting,
 // disconnecting, sending a command and reading its answer, keeping the
 // communication list and switching the controls. It keeps no state of its
 // own: everything lives in the window's controls and in IdTCPClient.
@@ -6,10 +6,12 @@
 #include <QLineEdit>
 #include <optional>
 
+#include "commandanswer.h"
 #include "component.h"
 #include "exception.h"
 #include "fMain.h"
 #include "gbktext.h"
+#include "idtcpclient.h"
 #include "integertext.h"
 #include "messagebox.h"
 #include "tbutton.h"
@@ -18,13 +20,10 @@
 
 namespace {
 
-// Positions of the command list; the answer is read by position, not text.
-enum CommandPosition { kDate = 0, kTime = 1, kTickCount = 2, kUnknownCommand = 3, kQuit = 4 };
-
-const QString kConnectedEntry = QStringLiteral("已经连接到远程服务器");
-const QString kDisconnectedEntry = QStringLiteral("已经断开与远程服务器的连接");
-const QString kAnswerArrow = QStringLiteral("服务器应答 -> ");
-const QString kCommandArrow = QStringLiteral("命令 -> ");
+QString Text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
 
 // The server speaks code page 936.
 std::string ToWire(const QString &text) { return Utf8ToGbk(text.toStdString()); }
@@ -40,11 +39,6 @@ std::int32_t PortFromText(const QString &text)
         throw Exception("Port " + std::to_string(port) + " is out of range (0 to 65535)",
                         "ERangeError");
     return port;
-}
-
-QString TickCountText(std::int32_t milliseconds)
-{
-    return QStringLiteral("windows 运行") + QString::number(milliseconds) + QStringLiteral("毫秒");
 }
 
 void ShowError(const std::exception &error) { ShowMessage(QString::fromUtf8(error.what())); }
@@ -76,8 +70,8 @@ void TfrmMain::btnConnectClick()
 void TfrmMain::IdTCPClientConnected()
 {
     const std::string greeting = IdTCPClient->ReadLn();
-    lbCommunication->InsertLine(0, kConnectedEntry);
-    lbCommunication->InsertLine(0, kAnswerArrow + FromWire(greeting));
+    lbCommunication->InsertLine(0, Text(kConnectedEntry));
+    lbCommunication->InsertLine(0, Text(kAnswerArrow) + FromWire(greeting));
     SetCommandControlsEnabled(true);
 }
 
@@ -96,7 +90,7 @@ void TfrmMain::btnDisconnectClick()
 
 void TfrmMain::IdTCPClientDisconnected()
 {
-    lbCommunication->InsertLine(0, kDisconnectedEntry);
+    lbCommunication->InsertLine(0, Text(kDisconnectedEntry));
     SetCommandControlsEnabled(false);
 }
 
@@ -108,25 +102,23 @@ void TfrmMain::btnSendCommandClick()
     std::optional<std::int32_t> number;
     try {
         IdTCPClient->WriteLn(ToWire(command));
-        switch (cboCommands->currentIndex()) {
-            case kDate:
-            case kTime:
-            case kUnknownCommand:
+        switch (AnswerFormAt(cboCommands->currentIndex())) {
+            case AnswerForm::Line:
                 answer = FromWire(IdTCPClient->ReadLn());
                 break;
-            case kTickCount:
+            case AnswerForm::Integer:
                 number = IdTCPClient->ReadInteger();
                 break;
-            case kQuit:
+            case AnswerForm::LineThenDisconnect:
                 answer = FromWire(IdTCPClient->ReadLn());
                 btnDisconnectClick();
                 break;
-            default:  // a typed text with no item selected: no answer is read
+            case AnswerForm::None:
                 break;
         }
-        if (number) answer = TickCountText(*number);
-        lbCommunication->InsertLine(0, kCommandArrow + command);
-        lbCommunication->InsertLine(0, kAnswerArrow + answer);
+        if (number) answer = Text(TickCountText(*number));
+        lbCommunication->InsertLine(0, Text(kCommandArrow) + command);
+        lbCommunication->InsertLine(0, Text(kAnswerArrow) + answer);
     } catch (const std::exception &error) {
         SetCommandControlsEnabled(true);
         ShowError(error);

@@ -76,6 +76,9 @@ void tst_CommandLine::exitsWithoutWindow()
 // it says what to do instead of suggesting a reinstall.
 void tst_CommandLine::noArgumentsGoesOnToTheDisplay()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("Only an X11 system can be left without a display to open.");
+#endif
     QProcess program;
     QVERIFY(RunWithoutDisplay(program, {}));
     QCOMPARE(program.exitCode(), 1);

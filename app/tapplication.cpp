@@ -17,11 +17,15 @@ namespace {
 QtMessageHandler g_previousHandler = nullptr;
 
 // The toolkit ends the process with a fatal message when no display can be
-// opened; say so plainly and exit with 1 instead of aborting.
+// opened, and that message suggests reinstalling, which never helps. Say what
+// does, and exit with 1 instead of aborting.
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "Cannot open a display: %s\n", qUtf8Printable(text));
+        std::fputs(
+            "Cannot open a display. Set DISPLAY to a running X server (for example "
+            "DISPLAY=:0), or start the program from a desktop session.\n",
+            stderr);
         std::_Exit(1);
     }
     if (g_previousHandler) g_previousHandler(type, context, text);

@@ -14,4 +14,6 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core
-                libgtest-dev libgmock-dev libbenchmark-dev)
+                libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin)
+# What scripts/package.sh needs to check the .deb it builds.
+PACKAGE_PACKAGES=(lintian desktop-file-utils)

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the .deb from a hardened Release build (the build directory the run
+# command uses, so a second run only repackages), then checks it: the desktop
+# entry must validate without a hint, and lintian --pedantic must report no
+# error and no warning. Prints lintian's full report either way.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=OFF \
+      -DBUILD_TESTS=OFF -DENABLE_HARDENING=ON >/dev/null
+cmake --build "$build"
+rm -f "$build"/tcpclient_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+debs=("$build"/tcpclient_*.deb)
+deb=${debs[0]}
+echo "Built $deb"
+
+hints=$(desktop-file-validate app/tcpclient.desktop 2>&1) || { echo "$hints"; exit 1; }
+if [ -n "$hints" ]; then
+    echo "$hints"
+    echo "desktop-file-validate: the desktop entry has hints" >&2
+    exit 1
+fi
+
+lintian --pedantic --display-info --fail-on error,warning "$deb"
+echo "lintian: no errors or warnings in $deb"

@@ -25,33 +25,41 @@ class Model {
 public:
     explicit Model(std::size_t limit) : limit_(limit) {}
 
-    void receive(std::string_view bytes) { pending_ += bytes; }
+    void receive(std::string_view bytes) { stream_ += bytes; }
     void reset()
     {
-        pending_.clear();
+        stream_.clear();
+        head_ = 0;
         tooLong_ = false;
     }
-    std::size_t pending() const { return pending_.size(); }
+    std::size_t pending() const { return stream_.size() - head_; }
 
     LineReader::Status next(std::string &line)
     {
         if (tooLong_) return LineReader::Status::TooLong;
-        const auto lf = pending_.find('\n');
-        const std::size_t before = lf == std::string::npos ? pending_.size() : lf;
+        const auto lf = stream_.find('\n', head_);
+        const std::size_t before = (lf == std::string::npos ? stream_.size() : lf) - head_;
         if (before > limit_) {
             tooLong_ = true;
             return LineReader::Status::TooLong;
         }
         if (lf == std::string::npos) return LineReader::Status::NeedMore;
-        line = pending_.substr(0, lf);
+        line = stream_.substr(head_, before);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        pending_.erase(0, lf + 1);
+        // Taken lines stay in stream_ (erasing each would cost quadratic
+        // time) until they are most of it.
+        head_ = lf + 1;
+        if (head_ > 4096 && head_ > stream_.size() / 2) {
+            stream_.erase(0, head_);
+            head_ = 0;
+        }
         return LineReader::Status::Line;
     }
 
 private:
     std::size_t limit_;
-    std::string pending_;
+    std::string stream_;
+    std::size_t head_ = 0;  // start of the bytes not yet taken
     bool tooLong_ = false;
 };
 

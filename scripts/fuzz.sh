@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages clang libclang-rt-14-dev
+ensure_packages "${FUZZ_PACKAGES[@]}"
 
 seconds=${FUZZ_SECONDS:-30}
 build=build/fuzz

@@ -6,7 +6,7 @@
 //   0x00-0x7F  receive the next (op + 1) input bytes, as many as room() allows
 //   0x80-0xBF  next() once
 //   0xC0-0xFC  next() until it returns no line
-//   0xFD       receive room() copies of the next input byte
+//   0xFD       receive room() copies of the next input byte (unless LF)
 //   0xFE       reset()
 
 #include <algorithm>
@@ -133,7 +133,10 @@ void Run(LineReader &reader, std::size_t limit, std::string_view steps)
         } else if (op < 0xFD) {
             driver.drain();
         } else if (op == 0xFD && i < steps.size()) {
-            driver.receive(std::string(reader.room(), steps[i++]));
+            // Not with LF: thousands of empty lines cost time and reach
+            // nothing that a few do not.
+            const char c = steps[i++];
+            if (c != '\n') driver.receive(std::string(reader.room(), c));
         } else if (op == 0xFE) {
             driver.reset();
         }

@@ -90,6 +90,31 @@ Converter &FromGbk()
     return ReadyConverter("UTF-8", kWireCodePage, converter);
 }
 
+// Where the next Unicode tag character (U+E0000 to U+E007F, F3 A0 80 80 to
+// F3 A0 81 BF) starts, or npos. glibc's iconv drops these without an error,
+// so they are looked for before converting.
+size_t FindTagCharacter(std::string_view utf8)
+{
+    for (size_t at = utf8.find("\xF3\xA0"); at != std::string_view::npos;
+         at = utf8.find("\xF3\xA0", at + 1)) {
+        if (utf8.size() - at >= 4 && (utf8[at + 2] == '\x80' || utf8[at + 2] == '\x81') &&
+            (static_cast<unsigned char>(utf8[at + 3]) & 0xC0) == 0x80) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Each character without a GBK form is skipped whole and sent as "?".
+void ConvertToGbk(Converter &cd, std::string_view utf8, std::string &out)
+{
+    while (cd.convert(utf8, out) != 0) {
+        const size_t skip = Utf8SequenceLength(static_cast<unsigned char>(utf8.front()));
+        utf8.remove_prefix(std::min(skip, utf8.size()));
+        out += '?';
+    }
+}
+
 }  // namespace
 
 std::string Utf8ToGbk(std::string_view utf8)
@@ -97,12 +122,14 @@ std::string Utf8ToGbk(std::string_view utf8)
     Converter &cd = ToGbk();
     std::string out;
     out.reserve(utf8.size());
-    // Each character without a GBK form is skipped whole and sent as "?".
-    while (cd.convert(utf8, out) != 0) {
-        const size_t skip = Utf8SequenceLength(static_cast<unsigned char>(utf8.front()));
-        utf8.remove_prefix(std::min(skip, utf8.size()));
+    // GBK has no tag characters either: each is sent as "?".
+    for (size_t tag = FindTagCharacter(utf8); tag != std::string_view::npos;
+         tag = FindTagCharacter(utf8)) {
+        ConvertToGbk(cd, utf8.substr(0, tag), out);
         out += '?';
+        utf8.remove_prefix(tag + 4);
     }
+    ConvertToGbk(cd, utf8, out);
     return out;
 }
 

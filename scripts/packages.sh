@@ -17,3 +17,5 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-
                 libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin)
 # What scripts/package.sh needs to check the .deb it builds.
 PACKAGE_PACKAGES=(lintian desktop-file-utils)
+# scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -23,3 +23,6 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
 bash scripts/package.sh
+
+# Then every fuzz target for a short fixed time; a crash fails the run.
+bash scripts/fuzz.sh

@@ -87,7 +87,7 @@ TEST(Server, LineLimitCountsTheBytesBeforeLf)
             ASSERT_TRUE(client.sendAll("Time\r\n"));
             EXPECT_TRUE(std::regex_match(client.readLine(), kTimeLine));
         } else {
-            EXPECT_EQ(client.readLine(), lineTooLongLine());
+            EXPECT_EQ(client.readLine(), lineTooLongLine(16384));
             EXPECT_EQ(client.readToClose(), "");
             EXPECT_TRUE(client.closed());
         }
@@ -102,7 +102,7 @@ TEST(Server, RefusedLineClosesEvenWhileTheClientKeepsSending)
     // 1 MiB with no LF; the server reads and discards past its limit.
     const std::string flood(1 << 20, 'x');
     client.sendAll(flood);  // may fail once the server has closed
-    EXPECT_EQ(client.readLine(), lineTooLongLine());
+    EXPECT_EQ(client.readLine(), lineTooLongLine(16384));
     EXPECT_EQ(client.readToClose(), "");
     EXPECT_TRUE(client.closed());
 }
@@ -157,7 +157,7 @@ TEST(Server, ClosesAfterQuitEvenIfTheClientStaysOpen)
 TEST(Server, DropsAClientThatDoesNotReadItsAnswers)
 {
     ServerOptions options;
-    options.maxPendingOutput = 4096;
+    options.maxOutputBuffer = 4096;
     options.socketSendBuffer = 4096;
     RunningServer server(options);
     RawClient hog(server.port(), 4096);

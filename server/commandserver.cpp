@@ -107,8 +107,15 @@ void CommandServer::serveWaiting()
     const std::vector<std::uint64_t> ids = std::exchange(waiting_, {});
     for (const auto id : ids) {
         const auto it = connections_.find(id);
-        if (it == connections_.end() || it->second->lastPass == pass_) continue;
-        turn(*it->second, false);
+        if (it == connections_.end()) continue;
+        Connection &c = *it->second;
+        c.queued = false;
+        if (!c.linesWaiting) continue;
+        if (c.lastPass == pass_) {
+            queueForNextPass(c);  // had its turn; keeps its place for the next
+        } else {
+            turn(c, false);
+        }
     }
 }
 

@@ -59,6 +59,7 @@ private:
     bool receiveOnce(Connection &c);
     bool makeRoomForInput(Connection &c, std::size_t bytes);
     bool answerLines(Connection &c);
+    void queueForNextPass(Connection &c);
     bool sendPending(Connection &c);
     void endTurn(Connection &c);
 

@@ -63,6 +63,7 @@ public:
     bool peerClosed = false;
     bool registered = false;     // in the epoll set
     bool linesWaiting = false;   // complete lines left for a later turn
+    bool queued = false;         // in the server's list for the next pass
     std::uint32_t watched = 0;   // epoll events asked for
     std::uint64_t lastPass = 0;  // the loop pass of its latest turn
     std::string closeReason;

@@ -63,7 +63,7 @@ bool CommandServer::answerLines(Connection &c)
     c.linesWaiting = result == Connection::Answered::LinesLeft;
     switch (result) {
         case Connection::Answered::LinesLeft:
-            waiting_.push_back(c.id());
+            queueForNextPass(c);
             break;
         case Connection::Answered::NeedMore:
             break;
@@ -85,6 +85,13 @@ bool CommandServer::answerLines(Connection &c)
     }
     inputBudget_.update(c.inputHold, c.id(), c.inputHeld());
     return true;
+}
+
+void CommandServer::queueForNextPass(Connection &c)
+{
+    if (c.queued) return;
+    c.queued = true;
+    waiting_.push_back(c.id());
 }
 
 // Returns false when the connection was closed.

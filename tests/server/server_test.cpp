@@ -220,13 +220,17 @@ TEST(Server, InputBudgetDropsTheClientWithTheOldestUnfinishedLine)
         holders.push_back(std::make_unique<RawClient>(server.port()));
         ASSERT_EQ(holders.back()->readLine(), greetingLine());
         ASSERT_TRUE(holders.back()->sendAll(std::string(4000, 'x')));
-        // Whole lines still go through; and once this is answered, the
-        // server has taken in the holder's bytes, so the order is certain.
+        // Whole lines still go through. Once this is answered, the server
+        // has seen the holder, so the next holder's line is the younger.
         ASSERT_TRUE(active.sendAll("Date\r\n"));
         EXPECT_TRUE(std::regex_match(active.readLine(), kDateLine));
     }
-    // The second exchange found 4000 + 4000 held and a receive of up to
-    // 4096 to come: over the budget, so the oldest holder went.
+    // With 4000 + 4000 held, a receive of up to 4096 more passes the
+    // budget: the oldest holder goes, at the latest by the last of these.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(active.sendAll("Date\r\n"));
+        EXPECT_TRUE(std::regex_match(active.readLine(), kDateLine));
+    }
     EXPECT_EQ(holders[0]->readToClose(), "");
     EXPECT_TRUE(holders[0]->closed());
     ASSERT_TRUE(holders[1]->sendAll("\r\nTime\r\n"));

@@ -79,6 +79,11 @@ std::string addressText(const sockaddr *address)
         inet_ntop(AF_INET6, &in6->sin6_addr, host, sizeof host);
         port = ntohs(in6->sin6_port);
     }
-    const std::string hostText = v6 ? "[" + std::string(host) + "]" : std::string(host);
-    return hostText + ":" + std::to_string(port);
+    std::string text;
+    if (v6) text += '[';
+    text += host;
+    if (v6) text += ']';
+    text += ':';
+    text += std::to_string(port);
+    return text;
 }

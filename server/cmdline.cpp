@@ -73,7 +73,11 @@ CommandLine parseCommandLine(const std::vector<std::string> &args)
 std::string usageText()
 {
     const ServerOptions defaults;
-    const auto kib = [](std::size_t bytes) { return std::to_string(bytes / 1024) + " KiB"; };
+    const auto size = [](std::size_t bytes) {
+        constexpr std::size_t kMiB = 1024 * 1024;
+        return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB"
+                                 : std::to_string(bytes / 1024) + " KiB";
+    };
     return "Usage: cmdserver [--address A] [--port N]\n"
            "A demo server for the TCP command client: greets each client, answers\n"
            "the commands Date, Time, TickCount and Quit (in any letter case) and\n"
@@ -84,18 +88,20 @@ std::string usageText()
            ")\n"
            "  --port N, --port=N        port to listen on, 0 to 65535 (default " +
            std::to_string(defaults.port) +
-           "); 0 picks a free port\n"
+           ");\n"
+           "                            0 picks a free port\n"
            "  --help                    show this text\n"
            "  --version                 show the version\n"
            "\n"
            "Limits: a command line may hold " +
            std::to_string(defaults.maxLine) +
            " bytes before its LF; a longer one is\n"
-           "refused and the client closed. Answers waiting for one client may take\n" +
-           kib(defaults.maxOutputBuffer) +
-           "; a client that does not read them is dropped. Unfinished\n"
+           "refused and the client closed. The answers waiting for one client may\n"
+           "take " +
+           size(defaults.maxOutputBuffer) +
+           "; a client that lets more pile up is dropped. The unfinished\n"
            "lines of all clients together may take " +
-           kib(defaults.inputBudget) +
+           size(defaults.inputBudget) +
            "; past that, the client whose\n"
            "unfinished line is oldest is dropped.\n"
            "\n"

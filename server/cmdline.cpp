@@ -24,22 +24,6 @@ std::pair<std::string, std::optional<std::string>> splitOption(const std::string
     return {arg.substr(0, eq), arg.substr(eq + 1)};
 }
 
-// Applies one option that takes a value; false with `error` set otherwise.
-bool applyValue(const std::string &name, const std::string &value, CommandLine &line)
-{
-    if (name == "--address") {
-        line.options.address = value;
-        return true;
-    }
-    const auto port = parsePort(value);
-    if (!port) {
-        line.error = "invalid port '" + value + "'";
-        return false;
-    }
-    line.options.port = *port;
-    return true;
-}
-
 CommandLine only(CommandLine::Action action, std::string error = {})
 {
     CommandLine line;
@@ -50,22 +34,40 @@ CommandLine only(CommandLine::Action action, std::string error = {})
 
 CommandLine failed(std::string error) { return only(CommandLine::Action::Error, std::move(error)); }
 
+// Applies one option that takes a value.
+CommandLine applyValue(const std::string &name, const std::string &value, CommandLine line)
+{
+    if (name == "--address") {
+        line.options.address = value;
+        return line;
+    }
+    const auto port = parsePort(value);
+    if (!port) return failed("invalid port '" + value + "'");
+    line.options.port = *port;
+    return line;
+}
+
+// Applies args[i], and the value after it when it takes one (moving i on).
+CommandLine takeOption(const std::vector<std::string> &args, std::size_t &i, CommandLine line)
+{
+    auto [name, value] = splitOption(args[i]);
+    if (!value && (name == "--help" || name == "-h")) return only(CommandLine::Action::Help);
+    if (!value && name == "--version") return only(CommandLine::Action::Version);
+    if (name != "--address" && name != "--port") return failed("unknown option '" + args[i] + "'");
+    if (!value) {
+        if (i + 1 >= args.size()) return failed("option '" + name + "' needs a value");
+        value = args[++i];
+    }
+    return applyValue(name, *value, std::move(line));
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string> &args)
 {
     CommandLine line;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        auto [name, value] = splitOption(args[i]);
-        if (!value && (name == "--help" || name == "-h")) return only(CommandLine::Action::Help);
-        if (!value && name == "--version") return only(CommandLine::Action::Version);
-        if (name != "--address" && name != "--port")
-            return failed("unknown option '" + args[i] + "'");
-        if (!value) {
-            if (i + 1 >= args.size()) return failed("option '" + name + "' needs a value");
-            value = args[++i];
-        }
-        if (!applyValue(name, *value, line)) return failed(line.error);
+    for (std::size_t i = 0; i < args.size() && line.action == CommandLine::Action::Serve; ++i) {
+        line = takeOption(args, i, std::move(line));
     }
     return line;
 }
@@ -74,7 +76,7 @@ std::string usageText()
 {
     const ServerOptions defaults;
     const auto size = [](std::size_t bytes) {
-        constexpr std::size_t kMiB = 1024 * 1024;
+        constexpr std::size_t kMiB = std::size_t{1024} * 1024;
         return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB"
                                  : std::to_string(bytes / 1024) + " KiB";
     };

@@ -13,8 +13,8 @@ namespace {
 
 // A pass's lines usually go out in one write; a larger buffer is written at
 // once, and past the limit lines are dropped rather than kept.
-constexpr std::size_t kFlushAt = 16 * 1024;
-constexpr std::size_t kBufferLimit = 64 * 1024;
+constexpr std::size_t kFlushAt = std::size_t{16} * 1024;
+constexpr std::size_t kBufferLimit = std::size_t{64} * 1024;
 constexpr auto kRetryBroken = std::chrono::seconds(1);
 constexpr auto kFinishWait = std::chrono::milliseconds(1000);
 

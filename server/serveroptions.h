@@ -17,12 +17,12 @@ struct ServerOptions {
     // Memory for the answers waiting to go out to one client, the bytes
     // already sent included. A client whose next answer does not fit is
     // dropped, so one that does not read cannot make the server grow.
-    std::size_t maxOutputBuffer = 256 * 1024;
+    std::size_t maxOutputBuffer = std::size_t{256} * 1024;
     // Bytes of unfinished command lines held for all clients together. When
     // a receive would pass it, the client whose unfinished line is oldest is
     // dropped, so thousands of clients each holding most of a line cannot
     // make the server grow either.
-    std::size_t inputBudget = 8 * 1024 * 1024;
+    std::size_t inputBudget = std::size_t{8} * 1024 * 1024;
     // After Quit or a refused line: how long the goodbye may take to go out
     // and the client to close its side before the server closes anyway.
     std::chrono::milliseconds closeGrace{2000};

@@ -80,6 +80,8 @@ void CommandServer::run(int stopFd)
         expireDeadlines();
         resumeAcceptingWhenDue();
     }
+    // The caller's descriptor leaves the set; if that fails, nothing is lost:
+    // the set is not waited on again.
     if (stopFd >= 0) epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, stopFd, nullptr);
     shutDownAll();
 }

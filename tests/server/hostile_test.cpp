@@ -27,6 +27,14 @@ using SteadyClock = std::chrono::steady_clock;
 
 const std::regex kDateLine(R"(\d{4}-\d{2}-\d{2}\r\n)");
 
+// The bound on the server's peak memory. Under AddressSanitizer freed
+// memory is held back in quarantine and shadowed, so no bound applies there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakRssLimitKib = 0;
+#else
+constexpr long kPeakRssLimitKib = 32 * 1024;
+#endif
+
 // The peak resident memory of a process, in KiB.
 long peakRssKib(pid_t pid)
 {
@@ -195,7 +203,9 @@ TEST(Hostile, ClientsThatFloodAndNeverReadCannotStallAProbe)
             std::this_thread::sleep_for(Ms(10));
         }
         EXPECT_LT(slowest, bound);
-        EXPECT_LT(peakRssKib(server.pid()), 32 * 1024);
+        if (kPeakRssLimitKib > 0) {
+            EXPECT_LT(peakRssKib(server.pid()), kPeakRssLimitKib);
+        }
     }
 }
 
@@ -236,7 +246,9 @@ TEST(Hostile, OutputHeldForAClientStaysWithinItsLimit)
             std::this_thread::sleep_for(Ms(20));
         }
         EXPECT_NE(text.find("close (dropped: not reading its answers)"), std::string::npos) << text;
-        EXPECT_LT(peakRssKib(server.pid()), 32 * 1024);
+        if (kPeakRssLimitKib > 0) {
+            EXPECT_LT(peakRssKib(server.pid()), kPeakRssLimitKib);
+        }
     }
 }
 

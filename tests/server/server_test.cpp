@@ -95,6 +95,18 @@ TEST(Server, LineLimitCountsTheBytesBeforeLf)
     }
 }
 
+TEST(Server, RefusalNamesTheConfiguredLimit)
+{
+    ServerOptions options = patient();
+    options.maxLine = 100;
+    RunningServer server(options);
+    RawClient client(server.port());
+    ASSERT_EQ(client.readLine(), greetingLine());
+    ASSERT_TRUE(client.sendAll(std::string(101, 'x') + "\n"));
+    EXPECT_EQ(client.readLine(), lineTooLongLine(100));
+    EXPECT_EQ(client.readToClose(), "");
+}
+
 TEST(Server, RefusedLineClosesEvenWhileTheClientKeepsSending)
 {
     RunningServer server(patient());

@@ -12,7 +12,8 @@ struct Texts {
         Utf8ToGbk("欢迎使用命令服务器！可用命令: Date, Time, TickCount, Quit\r\n");
     std::string goodbye = Utf8ToGbk("再见！\r\n");
     std::string unknownPrefix = Utf8ToGbk("未知命令: ");
-    std::string tooLong = Utf8ToGbk("命令太长（超过 16384 字节），连接将关闭\r\n");
+    std::string tooLongBefore = Utf8ToGbk("命令太长（超过 ");
+    std::string tooLongAfter = Utf8ToGbk(" 字节），连接将关闭\r\n");
 };
 
 // Converted once, on first use; the first use is at start-up (see main).
@@ -86,4 +87,7 @@ Answer answerCommand(std::string_view line, const Clock &clock)
 
 const std::string &greetingLine() { return texts().greeting; }
 
-const std::string &lineTooLongLine() { return texts().tooLong; }
+std::string lineTooLongLine(std::size_t maxLine)
+{
+    return texts().tooLongBefore + std::to_string(maxLine) + texts().tooLongAfter;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -33,5 +34,6 @@ Answer answerCommand(std::string_view line, const Clock &clock);
 
 // The line sent when a client connects.
 const std::string &greetingLine();
-// The line sent before closing a connection whose line is too long.
-const std::string &lineTooLongLine();
+// The line sent before closing a connection whose line is longer than
+// maxLine bytes.
+std::string lineTooLongLine(std::size_t maxLine);

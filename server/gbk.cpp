@@ -11,10 +11,7 @@ void appendEscaped(std::string &out, unsigned char byte)
     out += hex;
 }
 
-bool isControl(unsigned char byte)
-{
-    return byte < 0x20 || byte == 0x7F;
-}
+bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
 }  // namespace
 

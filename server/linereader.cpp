@@ -21,7 +21,18 @@ std::size_t LineReader::room() const
 void LineReader::append(const char *data, std::size_t len)
 {
     len = std::min(len, room());
-    buffer_.append(data, len);
+    if (buffer_.size() + len > buffer_.capacity() && readPos_ > 0) {
+        // Lines already returned make room before the buffer grows.
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(readPos_));
+        readPos_ = 0;
+    }
+    const std::size_t needed = buffer_.size() + len;
+    if (needed > buffer_.capacity()) {
+        // Grown by hand: never past one line's worth, so a connection
+        // holding a long partial line costs no more than that line.
+        buffer_.reserve(std::min(maxLine_ + 1, std::max(needed, 2 * buffer_.capacity())));
+    }
+    buffer_.insert(buffer_.end(), data, data + len);
 }
 
 LineReader::Status LineReader::next(std::string_view &line)
@@ -41,11 +52,11 @@ LineReader::Status LineReader::next(std::string_view &line)
         }
         // Move the partial line to the front so room() counts only it.
         if (readPos_ > 0) {
-            buffer_.erase(0, readPos_);
+            buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(readPos_));
             readPos_ = 0;
         }
         if (buffer_.empty() && buffer_.capacity() > kKeepCapacity) {
-            std::string().swap(buffer_);
+            std::vector<char>().swap(buffer_);
         }
         return Status::NeedMore;
     }
@@ -64,7 +75,7 @@ LineReader::Status LineReader::next(std::string_view &line)
 
 void LineReader::reset()
 {
-    std::string().swap(buffer_);
+    std::vector<char>().swap(buffer_);
     readPos_ = 0;
     scanned_ = 0;
     tooLong_ = false;

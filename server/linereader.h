@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
+#include <vector>
 
 // Splits the bytes a client sends into command lines, holding at most one
 // line's worth of bytes, so a client can never make the server's memory grow
@@ -31,12 +31,14 @@ public:
 
     // Bytes held and not yet returned as lines.
     std::size_t buffered() const { return buffer_.size() - readPos_; }
+    // Bytes of memory the buffer holds: at most maxLine + 1.
+    std::size_t capacity() const { return buffer_.capacity(); }
     // Drops everything held and returns the buffer's memory.
     void reset();
 
 private:
     std::size_t maxLine_;
-    std::string buffer_;
+    std::vector<char> buffer_;
     std::size_t readPos_ = 0;  // start of the bytes not yet returned
     std::size_t scanned_ = 0;  // bytes after readPos_ already searched for LF
     bool tooLong_ = false;

@@ -1,176 +1,232 @@
-// Figures of the cmdserver program, run as a child process with its log
-// thrown away: answers per second over loopback with 1 and with 50 clients
-// each sending "Time" and waiting for its answer, and the growth of its
-// resident memory with 1,000 idle connections.
+// Throughput of the command server against a minimal epoll loop that answers
+// each line with a fixed line, written here as the floor of what a server
+// can do. Both run in this process on a thread pinned to CPU 0; the clients
+// run pinned to CPU 1. Runs alternate between the two, with 1 and with 50
+// clients each sending "Time" and waiting for the answer, and the figure is
+// the server's time per answer over the loop's, round by round.
 
-#include <arpa/inet.h>
-#include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <signal.h>
-#include <sys/resource.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <fstream>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "serverprocess.h"
+#include "commandserver.h"
+#include "loopback.h"
 
 namespace {
 
-constexpr int kIdleConnections = 1000;
+using SteadyClock = std::chrono::steady_clock;
+constexpr int kRounds = 7;
+constexpr auto kRunTime = std::chrono::milliseconds(1000);
 
-// Enough descriptors for the idle connections on both ends; the server
-// inherits the limit.
-void raiseDescriptorLimit()
+void pinToCpu(int cpu)
 {
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    const rlim_t want = 2 * kIdleConnections + 256;
-    if (limit.rlim_cur < want) {
-        limit.rlim_cur = std::min(want, limit.rlim_max);
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
+    const int cpus = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu % std::max(cpus, 1), &set);
+    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
 }
 
-// cmdserver on a port the system picks, with its log thrown away, stopped
-// with SIGTERM at the end.
-class BenchServer {
+// The floor: level-triggered epoll, one receive per readiness report, each
+// complete line answered with the same fixed line in one send. No log, no
+// limits, no per-command work.
+class MinimalLoop {
 public:
-    BenchServer() : process_(start()), port_(process_.readPort()) {}
-    ~BenchServer() { process_.stop(SIGTERM); }
-
+    MinimalLoop()
+    {
+        const LoopbackListener l = ListenOnLoopback(SOMAXCONN);
+        listenFd_ = l.fd;
+        port_ = l.port;
+        epollFd_ = epoll_create1(EPOLL_CLOEXEC);
+        add(listenFd_);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~MinimalLoop()
+    {
+        stop_ = true;
+        thread_.join();
+        ::close(epollFd_);
+        ::close(listenFd_);
+    }
     std::uint16_t port() const { return port_; }
 
-    // Resident memory in KiB, from /proc.
-    long rssKib() const
-    {
-        std::ifstream status("/proc/" + std::to_string(process_.pid()) + "/status");
-        std::string key;
-        while (status >> key) {
-            if (key == "VmRSS:") {
-                long kib = 0;
-                status >> kib;
-                return kib;
-            }
-            status.ignore(1 << 16, '\n');
-        }
-        return -1;
-    }
-
 private:
-    static ServerProcess start()
+    void add(int fd) const
     {
-        raiseDescriptorLimit();
-        return ServerProcess(CMDSERVER_PATH, {"--port", "0"});
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = fd;
+        epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev);
+    }
+    void run()
+    {
+        pinToCpu(0);
+        epoll_event events[256];
+        while (!stop_) {
+            const int n = epoll_wait(epollFd_, events, 256, 50);
+            for (int i = 0; i < n; ++i) serve(events[i].data.fd);
+        }
+    }
+    void serve(int fd)
+    {
+        if (fd == listenFd_) {
+            const int c = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (c >= 0) add(c);
+            return;
+        }
+        char in[4096];
+        const ssize_t n = recv(fd, in, sizeof in, 0);
+        if (n <= 0) {
+            ::close(fd);
+            return;
+        }
+        static constexpr char kAnswer[] = "12:34:56\r\n";
+        std::string out;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (in[i] == '\n') out.append(kAnswer, sizeof kAnswer - 1);
+        }
+        if (!out.empty()) send(fd, out.data(), out.size(), MSG_NOSIGNAL);
     }
 
-    ServerProcess process_;
-    std::uint16_t port_;
+    int listenFd_ = -1;
+    int epollFd_ = -1;
+    std::uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
-// A blocking connection that has read the greeting.
-class Connection {
+// The command server as shipped, its log written to /dev/null.
+class ServerUnderTest {
 public:
-    explicit Connection(std::uint16_t port)
+    ServerUnderTest() : devNull_(::open("/dev/null", O_WRONLY | O_CLOEXEC))
     {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        timeval limit{5, 0};
-        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        const int on = 1;
-        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port);
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
-            throw std::runtime_error("connect failed");
-        }
-        readLine();
+        ServerOptions options;
+        options.port = 0;
+        options.logFd = devNull_.get();
+        server_ = std::make_unique<CommandServer>(options);
+        server_->listen();
+        thread_ = std::thread([this] {
+            pinToCpu(0);
+            server_->run();
+        });
     }
-    ~Connection() { ::close(fd_); }
-    Connection(const Connection &) = delete;
-    Connection &operator=(const Connection &) = delete;
-
-    // One request-answer exchange; false if the server did not answer.
-    bool exchange(const char *command, std::size_t len)
+    ~ServerUnderTest()
     {
-        return send(fd_, command, len, MSG_NOSIGNAL) == static_cast<ssize_t>(len) && readLine();
+        server_->stop();
+        thread_.join();
     }
+    std::uint16_t port() const { return server_->port(); }
 
 private:
-    bool readLine()
-    {
-        // Answers here are short lines that arrive in one piece.
-        char buf[256];
-        std::size_t have = 0;
-        while (have < sizeof buf) {
-            const ssize_t n = recv(fd_, buf + have, sizeof buf - have, 0);
-            if (n <= 0) return false;
-            have += static_cast<std::size_t>(n);
-            if (buf[have - 1] == '\n') return true;
-        }
-        return false;
-    }
-
-    int fd_ = -1;
+    UniqueFd devNull_;
+    std::unique_ptr<CommandServer> server_;
+    std::thread thread_;
 };
 
-BenchServer &sharedServer()
+int connectTo(std::uint16_t port)
 {
-    static BenchServer server;
-    return server;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    timeval limit{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+        throw std::runtime_error("connect failed");
+    }
+    return fd;
 }
 
-void BM_TimeExchanges(benchmark::State &state)
+// Reads until a line end; answers here are short and come in one piece.
+bool readAnswer(int fd)
 {
-    Connection conn(sharedServer().port());
-    static constexpr char kCommand[] = "Time\r\n";
-    for (auto _ : state) {
-        if (!conn.exchange(kCommand, sizeof kCommand - 1)) {
-            state.SkipWithError("no answer");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.SetLabel("items/s = answers/s, all clients together");
+    char buf[512];
+    const ssize_t n = recv(fd, buf, sizeof buf, 0);
+    return n > 0 && buf[n - 1] == '\n';
 }
-// Each client is a thread with its own connection, sending one command and
-// waiting for its answer before the next.
-BENCHMARK(BM_TimeExchanges)->Threads(1)->Threads(50)->UseRealTime()->MinTime(2.0);
 
-void BM_IdleConnectionsMemory(benchmark::State &state)
+// `clients` connections exchange "Time" with the server on `port` for the
+// run time; returns the answers per second of all of them together.
+double answersPerSecond(std::uint16_t port, int clients, bool greets)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        BenchServer server;  // a fresh one, so earlier traffic does not count
-        const long before = server.rssKib();
-        state.ResumeTiming();
-        std::vector<std::unique_ptr<Connection>> idle;
-        idle.reserve(kIdleConnections);
-        for (int i = 0; i < kIdleConnections; ++i) {
-            idle.push_back(std::make_unique<Connection>(server.port()));
-        }
-        state.PauseTiming();
-        const long after = server.rssKib();
-        state.counters["rss_before_KiB"] = static_cast<double>(before);
-        state.counters["rss_after_KiB"] = static_cast<double>(after);
-        state.counters["growth_B_per_conn"] =
-            static_cast<double>(after - before) * 1024.0 / kIdleConnections;
-        idle.clear();
-        state.ResumeTiming();
+    std::atomic<bool> stop{false};
+    std::atomic<long> total{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&] {
+            pinToCpu(1);
+            const int fd = connectTo(port);
+            if (greets) readAnswer(fd);
+            static constexpr char kCommand[] = "Time\r\n";
+            long count = 0;
+            while (!stop && send(fd, kCommand, sizeof kCommand - 1, MSG_NOSIGNAL) > 0 &&
+                   readAnswer(fd)) {
+                ++count;
+            }
+            total += count;
+            ::close(fd);
+        });
     }
-    state.SetLabel("1000 connections that only read the greeting");
+    const auto start = SteadyClock::now();
+    std::this_thread::sleep_for(kRunTime);
+    stop = true;
+    for (auto &t : threads) t.join();
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    return static_cast<double>(total) / seconds;
 }
-BENCHMARK(BM_IdleConnectionsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void compare(int clients, const MinimalLoop &loop, const ServerUnderTest &server)
+{
+    std::vector<double> ratios;
+    double loopRate = 0;
+    double serverRate = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        // Alternate which goes first, so a drift in machine load favours neither.
+        double l = 0;
+        double s = 0;
+        if (round % 2 == 0) {
+            l = answersPerSecond(loop.port(), clients, false);
+            s = answersPerSecond(server.port(), clients, true);
+        } else {
+            s = answersPerSecond(server.port(), clients, true);
+            l = answersPerSecond(loop.port(), clients, false);
+        }
+        loopRate += l / kRounds;
+        serverRate += s / kRounds;
+        ratios.push_back(l / s);  // time per answer, server over loop
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf(
+        "%2d client(s): loop %8.0f answers/s, server %8.0f answers/s; time per answer "
+        "server/loop: median %.3fx (min %.3f, max %.3f, %d rounds); goal <= 1.10x: %s\n",
+        clients, loopRate, serverRate, ratios[ratios.size() / 2], ratios.front(), ratios.back(),
+        kRounds, ratios[ratios.size() / 2] <= 1.10 ? "met" : "NOT met");
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main()
+{
+    MinimalLoop loop;
+    ServerUnderTest server;
+    for (const int clients : {1, 50}) compare(clients, loop, server);
+    return 0;
+}

@@ -82,7 +82,7 @@ TEST(ClientExchange, OverLongLineIsRefusedAndClosed)
     RunningServer server;
     ConnectedClient c(server.port());
     c.client.WriteLn(std::string(16384, 'x'));  // with the CR, one byte over
-    EXPECT_EQ(c.client.ReadLn(), withoutLineEnd(lineTooLongLine()));
+    EXPECT_EQ(c.client.ReadLn(), withoutLineEnd(lineTooLongLine(ServerOptions{}.maxLine)));
     EXPECT_THROW(c.client.ReadLn(), Exception);
     EXPECT_EQ(c.disconnects, 1);
 }

@@ -133,7 +133,7 @@ TEST(Commands, LongUnknownCommandIsCutWithoutSplittingACharacter)
 
 TEST(Commands, FixedTextsAreSingleGbkLines)
 {
-    const std::string lines[] = {greetingLine(), lineTooLongLine(), answer("Quit")};
+    const std::string lines[] = {greetingLine(), lineTooLongLine(16384), answer("Quit")};
     for (const auto &line : lines) {
         ASSERT_GE(line.size(), 2u);
         EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
@@ -143,6 +143,8 @@ TEST(Commands, FixedTextsAreSingleGbkLines)
     }
     EXPECT_EQ(greetingLine().substr(0, 4), "\xBB\xB6\xD3\xAD");  // "欢迎"
     EXPECT_EQ(answer("Quit").substr(0, 4), "\xD4\xD9\xBC\xFB");  // "再见"
+    // The refusal names the limit the server was given.
+    EXPECT_NE(lineTooLongLine(1000).find(" 1000 "), std::string::npos);
 }
 
 TEST(Gbk, LogTextIsReadable)

@@ -24,6 +24,7 @@ std::vector<std::string> feed(const std::vector<std::string> &chunks)
             reader.append(chunk.data(), take);
             chunk.remove_prefix(take);
             EXPECT_LE(reader.buffered(), kMax + 1);
+            EXPECT_LE(reader.capacity(), kMax + 1);
             std::string_view line;
             LineReader::Status status;
             while ((status = reader.next(line)) == LineReader::Status::Line) {

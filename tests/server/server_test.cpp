@@ -7,6 +7,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "gbk.h"
@@ -87,11 +88,23 @@ TEST(Server, LineLimitCountsTheBytesBeforeLf)
             ASSERT_TRUE(client.sendAll("Time\r\n"));
             EXPECT_TRUE(std::regex_match(client.readLine(), kTimeLine));
         } else {
-            EXPECT_EQ(client.readLine(), lineTooLongLine());
+            EXPECT_EQ(client.readLine(), lineTooLongLine(16384));
             EXPECT_EQ(client.readToClose(), "");
             EXPECT_TRUE(client.closed());
         }
     }
+}
+
+TEST(Server, RefusalNamesTheConfiguredLimit)
+{
+    ServerOptions options = patient();
+    options.maxLine = 100;
+    RunningServer server(options);
+    RawClient client(server.port());
+    ASSERT_EQ(client.readLine(), greetingLine());
+    ASSERT_TRUE(client.sendAll(std::string(101, 'x') + "\n"));
+    EXPECT_EQ(client.readLine(), lineTooLongLine(100));
+    EXPECT_EQ(client.readToClose(), "");
 }
 
 TEST(Server, RefusedLineClosesEvenWhileTheClientKeepsSending)
@@ -102,7 +115,7 @@ TEST(Server, RefusedLineClosesEvenWhileTheClientKeepsSending)
     // 1 MiB with no LF; the server reads and discards past its limit.
     const std::string flood(1 << 20, 'x');
     client.sendAll(flood);  // may fail once the server has closed
-    EXPECT_EQ(client.readLine(), lineTooLongLine());
+    EXPECT_EQ(client.readLine(), lineTooLongLine(16384));
     EXPECT_EQ(client.readToClose(), "");
     EXPECT_TRUE(client.closed());
 }
@@ -157,7 +170,7 @@ TEST(Server, ClosesAfterQuitEvenIfTheClientStaysOpen)
 TEST(Server, DropsAClientThatDoesNotReadItsAnswers)
 {
     ServerOptions options;
-    options.maxPendingOutput = 4096;
+    options.maxOutputBuffer = 4096;
     options.socketSendBuffer = 4096;
     RunningServer server(options);
     RawClient hog(server.port(), 4096);
@@ -201,6 +214,64 @@ TEST(Server, LogsConnectionsAndCommands)
         R"(127\.0\.0\.1:\d+ open\n127\.0\.0\.1:\d+ command "你"\n)"
         R"(127\.0\.0\.1:\d+ command "Quit"\n127\.0\.0\.1:\d+ close \(quit\)\n)");
     EXPECT_TRUE(std::regex_search(all, expected)) << all;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Server, InputBudgetDropsTheClientWithTheOldestUnfinishedLine)
+{
+    ServerOptions options;
+    options.inputBudget = 12000;
+    RunningServer server(options);
+    RawClient active(server.port());
+    ASSERT_EQ(active.readLine(), greetingLine());
+    std::vector<std::unique_ptr<RawClient>> holders;
+    for (int i = 0; i < 2; ++i) {
+        holders.push_back(std::make_unique<RawClient>(server.port()));
+        ASSERT_EQ(holders.back()->readLine(), greetingLine());
+        ASSERT_TRUE(holders.back()->sendAll(std::string(4000, 'x')));
+        // Whole lines still go through. Once this is answered, the server
+        // has seen the holder, so the next holder's line is the younger.
+        ASSERT_TRUE(active.sendAll("Date\r\n"));
+        EXPECT_TRUE(std::regex_match(active.readLine(), kDateLine));
+    }
+    // With 4000 + 4000 held, a receive of up to 4096 more passes the
+    // budget: the oldest holder goes, at the latest by the last of these.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(active.sendAll("Date\r\n"));
+        EXPECT_TRUE(std::regex_match(active.readLine(), kDateLine));
+    }
+    EXPECT_EQ(holders[0]->readToClose(), "");
+    EXPECT_TRUE(holders[0]->closed());
+    ASSERT_TRUE(holders[1]->sendAll("\r\nTime\r\n"));
+    EXPECT_EQ(holders[1]->readLine(), unknownLine(std::string(256, 'x')));
+    EXPECT_TRUE(std::regex_match(holders[1]->readLine(), kTimeLine));
+}
+
+TEST(Server, AFloodOfCommandsIsCountedNotLoggedLineByLine)
+{
+    RunningServer server;
+    {
+        RawClient client(server.port());
+        ASSERT_EQ(client.readLine(), greetingLine());
+        std::string flood;
+        for (int i = 0; i < 500; ++i) flood += "Date\r\n";
+        ASSERT_TRUE(client.sendAll(flood + "Quit\r\n"));
+        client.readToClose();
+    }
+    ASSERT_TRUE(server.waitForLog("close (quit)"));
+    int commandLines = 0;
+    int counted = 0;
+    std::smatch m;
+    const std::regex more(R"((\d+) more commands from 127\.0\.0\.1:\d+)");
+    for (const auto &line : server.logLines()) {
+        if (line.find(" command \"") != std::string::npos) ++commandLines;
+        if (std::regex_match(line, m, more)) counted += std::stoi(m[1]);
+    }
+    EXPECT_LE(commandLines, 20);  // a second's share, or two
+    EXPECT_EQ(commandLines + counted, 501);
 }
 
 }  // namespace

@@ -12,14 +12,18 @@
 
 extern char **environ;
 
-ServerProcess::ServerProcess(std::string program, std::vector<std::string> args)
+ServerProcess::ServerProcess(std::string program, std::vector<std::string> args, int errorFd)
 {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errorFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     args.insert(args.begin(), program);
     std::vector<char *> argv;
     for (auto &a : args) argv.push_back(a.data());

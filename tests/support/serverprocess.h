@@ -8,12 +8,13 @@
 #include <vector>
 
 // A server program started as a child process with the given arguments, its
-// standard output on a pipe and its standard error thrown away. Killed with
-// SIGKILL if it is still running when this object ends.
+// standard output on a pipe and its standard error thrown away (or on
+// errorFd, when one is given). Killed with SIGKILL if it is still running
+// when this object ends.
 class ServerProcess {
 public:
     // Throws std::runtime_error when the program cannot be started.
-    ServerProcess(std::string program, std::vector<std::string> args);
+    ServerProcess(std::string program, std::vector<std::string> args, int errorFd = -1);
     ~ServerProcess();
     ServerProcess(const ServerProcess &) = delete;
     ServerProcess &operator=(const ServerProcess &) = delete;

@@ -1,0 +1,111 @@
+#include "connection.h"
+
+#include <sys/epoll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include "commands.h"
+#include "gbk.h"
+
+namespace {
+// Bytes of a client's line shown in the log.
+constexpr std::size_t kLogLineMax = 200;
+constexpr std::size_t kDiscardChunk = 16384;
+
+std::string commandLogLine(const std::string &peer, std::string_view line)
+{
+    return peer + " command \"" + gbkForLog(line.substr(0, kLogLineMax)) +
+           (line.size() > kLogLineMax ? "...\"" : "\"");
+}
+}  // namespace
+
+Connection::Connection(std::uint64_t id, UniqueFd fd, std::string peer, std::size_t maxLine,
+                       std::size_t maxOutput)
+    : id_(id), fd_(std::move(fd)), peer_(std::move(peer)), in_(maxLine), out_(maxOutput)
+{
+}
+
+Connection::Received Connection::receive(std::size_t limit)
+{
+    char chunk[kDiscardChunk];
+    const bool serving = phase == Phase::Serving;
+    const std::size_t want = std::min({limit, sizeof chunk, serving ? in_.room() : sizeof chunk});
+    if (want == 0) return Received::Nothing;  // a zero-byte receive would look like the end
+    const ssize_t n = recv(fd_.get(), chunk, want, 0);
+    if (n < 0) {
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Received::Nothing
+                                                                         : Received::Failed;
+    }
+    if (n == 0) {
+        peerClosed = true;
+        return Received::EndOfStream;
+    }
+    if (serving) in_.append(chunk, static_cast<std::size_t>(n));
+    return Received::Data;
+}
+
+Connection::Answered Connection::answer(int budget, TimePoint now, ServerLog &log)
+{
+    if (phase != Phase::Serving) return Answered::NeedMore;
+    std::optional<Clock> clock;
+    std::string_view line;
+    for (int done = 0; done < budget; ++done) {
+        switch (in_.next(line)) {
+            case LineReader::Status::NeedMore:
+                return Answered::NeedMore;
+            case LineReader::Status::TooLong:
+                return Answered::TooLong;
+            case LineReader::Status::Line:
+                break;
+        }
+        if (logRate_.admit(now, log, peer_)) log.line(commandLogLine(peer_, line));
+        if (!clock) clock = Clock::current();
+        if (const Answered a = answerOne(line, *clock); a != Answered::NeedMore) return a;
+    }
+    return Answered::LinesLeft;
+}
+
+// NeedMore: answered, go on.
+Connection::Answered Connection::answerOne(std::string_view line, const Clock &clock)
+{
+    const Answer answer = answerCommand(line, clock);
+    if (!out_.append(answer.bytes)) {
+        // Make room by sending; a client that still has not taken enough
+        // is not reading its answers.
+        if (send() == Sent::Failed) return Answered::Failed;
+        if (!out_.append(answer.bytes)) return Answered::OutputFull;
+    }
+    return answer.close ? Answered::Quit : Answered::NeedMore;
+}
+
+Connection::Sent Connection::send()
+{
+    while (!out_.empty()) {
+        const std::string_view bytes = out_.pending();
+        const ssize_t n = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? Sent::Blocked : Sent::Failed;
+        }
+        out_.consume(static_cast<std::size_t>(n));
+    }
+    if (phase == Phase::Finishing) {
+        // Closing while the client still sends would reset the connection
+        // and could destroy the last answer on its way; so only our side is
+        // shut here, and the close waits for the client's (or the deadline).
+        shutdown(fd_.get(), SHUT_WR);
+        phase = Phase::Draining;
+    }
+    return Sent::All;
+}
+
+std::uint32_t Connection::wantedEvents() const
+{
+    std::uint32_t want = 0;
+    if (!peerClosed) want |= EPOLLIN;
+    if (!out_.empty()) want |= EPOLLOUT;
+    return want;  // errors and hang-ups are reported in any case
+}

@@ -9,6 +9,7 @@
 #include "errortext.h"
 #include "exception.h"
 #include "fMain.h"
+#include "gbktext.h"
 #include "messagebox.h"
 #include "platform.h"
 
@@ -64,6 +65,9 @@ TApplication::~TApplication() { DestroyForm(); }
 bool TApplication::CreateForm()
 {
     try {
+        // Every text on the wire goes through the code page 936 converter;
+        // without it the client would speak the wrong bytes, so say so now.
+        EnsureGbkConverter();
         auto form = std::make_unique<TfrmMain>(&TApplication::ShowException);
         form->FormCreate();
         form_ = std::move(form);

@@ -9,11 +9,15 @@
 
 #include "cmdline.h"
 #include "commandserver.h"
+#include "gbktext.h"
 
 namespace {
 
 int serve(const ServerOptions &options)
 {
+    // The greeting and answers are code page 936 text; refuse to start
+    // rather than send the wrong bytes.
+    EnsureGbkConverter();
     // Signals are blocked before anything can send them, so a SIGTERM that
     // comes right after the "listening" line still stops us cleanly.
     const int stopFd = openStopSignalFd();

@@ -14,4 +14,5 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core
-                libgtest-dev libgmock-dev libbenchmark-dev)
+                libgtest-dev libgmock-dev libbenchmark-dev
+                python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xvfb xauth)

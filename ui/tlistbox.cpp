@@ -32,33 +32,10 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         painted_ = Look();
-        // Hovered or pressed parts are known only to the base class.
-        if (underMouse() || QApplication::mouseButtons() != Qt::NoButton) {
-            QScrollBar::paintEvent(event);
-            return;
-        }
-        PaintInBands(event->rect());
+        QScrollBar::paintEvent(event);
     }
 
 private:
-    // The raster engine hands a fill or line taller than about 96 rows to
-    // a pool of threads and waits for them, which costs far more than the
-    // drawing itself for a bar this size. Drawn in shorter bands, clipped,
-    // the pixels are the same and the drawing stays on this thread.
-    void PaintInBands(const QRect &area)
-    {
-        constexpr int kBandRows = 64;
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        option.subControls = QStyle::SC_All;
-        QPainter painter(this);
-        for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
-            painter.setClipRect(QRect(area.left(), top, area.width(),
-                                      std::min(kBandRows, area.bottom() - top + 1)));
-            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-        }
-    }
-
     struct Appearance {
         QRect slider;
         bool atMinimum = false;
@@ -111,6 +88,7 @@ void TListBox::InsertLine(int position, const QString &line)
     lines_.Insert(position, nul < 0 ? text : text.left(nul));
     // The selection stays on the line it was on.
     if (itemIndex_ >= position) ++itemIndex_;
+    UpdateScrollBar();
     ShowInserted(position);
     if (accessible_) accessible_->LineInserted(position);
 }
@@ -174,9 +152,8 @@ void TListBox::EnsureVisible(int index)
 void TListBox::ShowInserted(int position)
 {
     // Inserts at the same place are gathered and shown together once control
-    // returns to the event loop: one pixel copy and one scroll bar update
-    // for a whole exchange. The copy is queued ahead of the repaint, which
-    // the window system posts at a lower priority.
+    // returns to the event loop: one pixel copy for a whole exchange. The copy is queued ahead of
+    // the repaint, which the window system posts at a lower priority.
     const int top = std::max(0, position - TopIndex()) * itemHeight_;
     if (pendingRows_ > 0 && top != pendingTop_) Settle();
     pendingTop_ = top;
@@ -195,7 +172,6 @@ void TListBox::ShowInserted(int position)
 void TListBox::Settle()
 {
     if (pendingRows_ == 0) return;
-    UpdateScrollBar();
     // The rows from the new lines' place down move lower; what is on screen
     // is moved by pixel copy and only the new rows are painted, unless a
     // paint already drew some rows in their new places.

@@ -119,17 +119,30 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.benchmark_name()][run.repetition_index] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                real_[run.benchmark_name()][run.repetition_index] = run.GetAdjustedRealTime();
+                cpu_[run.benchmark_name()][run.repetition_index] = run.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Each case's time over the reference's, repetition by repetition.
-    void PrintRatio(const std::string &name, const std::string &reference) const
+    // Each case's time over the reference's, repetition by repetition, in
+    // wall-clock and in CPU time (which a loaded machine disturbs less).
+    void PrintRatios(const std::string &name, const std::string &reference) const
     {
-        const auto found = times_.find(name);
-        const auto base = times_.find(reference);
-        if (found == times_.end() || base == times_.end()) return;
+        PrintRatio("real", real_, name, reference);
+        PrintRatio("cpu", cpu_, name, reference);
+    }
+
+private:
+    using Times = std::map<std::string, std::map<int64_t, double>>;
+
+    static void PrintRatio(const char *kind, const Times &times, const std::string &name,
+                           const std::string &reference)
+    {
+        const auto found = times.find(name);
+        const auto base = times.find(reference);
+        if (found == times.end() || base == times.end()) return;
         std::vector<double> ratios;
         for (const auto &[repetition, time] : found->second) {
             const auto other = base->second.find(repetition);
@@ -138,13 +151,13 @@ public:
         }
         if (ratios.empty()) return;
         std::sort(ratios.begin(), ratios.end());
-        std::printf("%-24s / %-22s median %6.2fx  range %.2f-%.2fx  (%zu repetitions)\n",
+        std::printf("%-4s %-22s / %-18s median %6.2fx  range %.2f-%.2fx  (%zu repetitions)\n", kind,
                     name.c_str(), reference.c_str(), ratios[ratios.size() / 2], ratios.front(),
                     ratios.back(), ratios.size());
     }
 
-private:
-    std::map<std::string, std::map<int64_t, double>> times_;
+    Times real_;
+    Times cpu_;
 };
 
 // Keeps the process and the responder's thread on the CPU it started on, so
@@ -177,8 +190,8 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char *lines : {"10", "100000", "1000000"})
-        reporter.PrintRatio(std::string("BM_WindowSend/") + lines, "BM_ComponentSend");
-    reporter.PrintRatio("BM_WindowSend/1000000", "BM_WindowSend/10");
+        reporter.PrintRatios(std::string("BM_WindowSend/") + lines, "BM_ComponentSend");
+    reporter.PrintRatios("BM_WindowSend/1000000", "BM_WindowSend/10");
     benchmark::Shutdown();
     return 0;
 }

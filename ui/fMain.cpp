@@ -13,6 +13,7 @@
 #include "tbutton.h"
 #include "tcombobox.h"
 #include "tlistbox.h"
+#include "windowaccessible.h"
 
 TfrmMain *frmMain = nullptr;
 
@@ -62,6 +63,7 @@ QLabel *NewLabel(const QString &text, QWidget *parent)
 TfrmMain::TfrmMain(ErrorHandler onUncaughtError, QWidget *parent)
     : QWidget(parent), onUncaughtError_(std::move(onUncaughtError))
 {
+    InstallWindowAccessible();
     setWindowTitle(QStringLiteral("基于tcp的简单客户/服务器程序－客户端"));
     // The window's face has the system's button colour.
     QPalette face = palette();

@@ -1,20 +1,76 @@
 #include "tlistbox.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionSlider>
 #include <algorithm>
+
+#include "tlistboxaccessible.h"
+
+namespace {
+
+// A scroll bar that repaints on a change of range or steps only when what it
+// shows changes: the slider's place and size, and whether it is at either
+// end. A log that grows by a line per insert changes the range every time
+// but, once long, rarely moves the slider by a whole pixel.
+class QuietScrollBar : public QScrollBar {
+public:
+    explicit QuietScrollBar(QWidget *parent) : QScrollBar(Qt::Vertical, parent) {}
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change == SliderValueChange || Look() != painted_) QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        painted_ = Look();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    struct Appearance {
+        QRect slider;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator==(const Appearance &) const = default;
+    };
+    Appearance Look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                        this),
+                value() == minimum(), value() == maximum()};
+    }
+
+    Appearance painted_;
+};
+
+}  // namespace
 
 TListBox::TListBox(QWidget *parent) : QAbstractScrollArea(parent)
 {
+    TListBoxAccessible::Install();
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new QuietScrollBar(this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setBackgroundRole(QPalette::Base);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(),
             qOverload<>(&QWidget::update));
+}
+
+TListBox::~TListBox()
+{
+    if (accessible_) accessible_->Detach();
 }
 
 void TListBox::SetItemHeight(int pixels)
@@ -27,17 +83,22 @@ void TListBox::SetItemHeight(int pixels)
 void TListBox::InsertLine(int position, const QString &line)
 {
     position = std::clamp(position, 0, count());
-    const qsizetype nul = line.indexOf(QChar(u'\0'));
-    lines_.insert(lines_.begin() + position, nul < 0 ? line : line.left(nul));
+    QStringView text(line);
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    lines_.Insert(position, nul < 0 ? text : text.left(nul));
     // The selection stays on the line it was on.
     if (itemIndex_ >= position) ++itemIndex_;
     UpdateScrollBar();
-    viewport()->update();
+    ShowInserted(position);
+    if (accessible_) accessible_->LineInserted(position);
 }
 
 void TListBox::Clear()
 {
-    lines_.clear();
+    if (accessible_) accessible_->AboutToClear();
+    pendingRows_ = 0;
+    paintedWhilePending_ = false;
+    lines_.Clear();
     itemIndex_ = -1;
     UpdateScrollBar();
     viewport()->update();
@@ -45,17 +106,29 @@ void TListBox::Clear()
 
 QString TListBox::Line(int position) const
 {
-    return position >= 0 && position < count() ? lines_[static_cast<size_t>(position)] : QString();
+    return position >= 0 && position < count() ? lines_.At(position).toString() : QString();
 }
 
 void TListBox::SetItemIndex(int index)
 {
+    Settle();
+    const int previous = itemIndex_;
     itemIndex_ = index >= 0 && index < count() ? index : -1;
+    UpdateRow(previous);
+    UpdateRow(itemIndex_);
     if (itemIndex_ >= 0) EnsureVisible(itemIndex_);
-    viewport()->update();
+    if (accessible_ && previous != itemIndex_) accessible_->SelectionMoved(previous, itemIndex_);
 }
 
 int TListBox::TopIndex() const { return verticalScrollBar()->value(); }
+
+QRect TListBox::RowRect(int row) const
+{
+    const int slot = row - TopIndex();
+    if (row < 0 || row >= count() || slot < 0 || slot * itemHeight_ >= viewport()->height())
+        return QRect();
+    return QRect(0, slot * itemHeight_, viewport()->width(), itemHeight_);
+}
 
 int TListBox::VisibleRows() const { return std::max(1, viewport()->height() / itemHeight_); }
 
@@ -76,40 +149,95 @@ void TListBox::EnsureVisible(int index)
         bar->setValue(index - VisibleRows() + 1);
 }
 
-void TListBox::paintEvent(QPaintEvent *)
+void TListBox::ShowInserted(int position)
 {
+    // Inserts at the same place are gathered and shown together once control
+    // returns to the event loop: one pixel copy for a whole exchange. The copy is queued ahead of
+    // the repaint, which the window system posts at a lower priority.
+    const int top = std::max(0, position - TopIndex()) * itemHeight_;
+    if (pendingRows_ > 0 && top != pendingTop_) Settle();
+    pendingTop_ = top;
+    ++pendingRows_;
+    if (settlePosted_) return;
+    settlePosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            settlePosted_ = false;
+            Settle();
+        },
+        Qt::QueuedConnection);
+}
+
+void TListBox::Settle()
+{
+    if (pendingRows_ == 0) return;
+    // The rows from the new lines' place down move lower; what is on screen
+    // is moved by pixel copy and only the new rows are painted, unless a
+    // paint already drew some rows in their new places.
+    const QRect area = viewport()->rect();
+    if (paintedWhilePending_)
+        viewport()->update();
+    else if (pendingTop_ < area.height())
+        viewport()->scroll(0, pendingRows_ * itemHeight_,
+                           QRect(0, pendingTop_, area.width(), area.height() - pendingTop_));
+    pendingRows_ = 0;
+    paintedWhilePending_ = false;
+}
+
+void TListBox::UpdateRow(int row)
+{
+    const QRect rect = RowRect(row);
+    if (rect.isValid()) viewport()->update(rect);
+}
+
+void TListBox::CopySelection() const
+{
+    if (itemIndex_ >= 0) QGuiApplication::clipboard()->setText(Line(itemIndex_));
+}
+
+void TListBox::paintEvent(QPaintEvent *event)
+{
+    if (pendingRows_ > 0) paintedWhilePending_ = true;
     QPainter painter(viewport());
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
-    const int width = viewport()->width();
-    const int first = TopIndex();
-    const int last = std::min(count(), first + VisibleRows() + 1);
-    for (int row = first; row < last; ++row) {
-        const QRect cell(0, (row - first) * itemHeight_, width, itemHeight_);
-        const bool selected = row == itemIndex_;
-        if (selected) painter.fillRect(cell, palette().brush(group, QPalette::Highlight));
-        painter.setPen(
-            palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        // Clipped, not elided: a long line is simply cut at the edge.
-        painter.drawText(cell.adjusted(2, 0, 0, 0),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         lines_[static_cast<size_t>(row)]);
-        if (selected && hasFocus()) {
-            QStyleOptionFocusRect option;
-            option.initFrom(this);
-            option.rect = cell;
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-        }
+    // Only the rows the damaged area touches; each row draws inside its cell.
+    const QRect damaged = event->rect();
+    const int first = RowAt(std::max(0, damaged.top()));
+    const int last = std::min(count(), RowAt(damaged.bottom()) + 1);
+    for (int row = first; row < last; ++row) PaintRow(painter, row, group);
+}
+
+void TListBox::PaintRow(QPainter &painter, int row, QPalette::ColorGroup group)
+{
+    const QRect cell(0, (row - TopIndex()) * itemHeight_, viewport()->width(), itemHeight_);
+    const bool selected = row == itemIndex_;
+    if (selected) painter.fillRect(cell, palette().brush(group, QPalette::Highlight));
+    painter.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    // Clipped, not elided: a long line is simply cut at the edge.
+    painter.drawText(cell.adjusted(2, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Line(row));
+    if (selected && hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = cell;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
 }
 
 void TListBox::resizeEvent(QResizeEvent *event)
 {
+    Settle();
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBar();
 }
 
 void TListBox::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        return;
+    }
     if (count() == 0) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
@@ -144,15 +272,33 @@ void TListBox::keyPressEvent(QKeyEvent *event)
 
 void TListBox::mousePressEvent(QMouseEvent *event)
 {
-    const int row = TopIndex() + event->position().toPoint().y() / itemHeight_;
+    const int row = RowAt(event->position().toPoint().y());
     if (event->button() == Qt::LeftButton && row < count()) SetItemIndex(row);
     QAbstractScrollArea::mousePressEvent(event);
+}
+
+void TListBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *copy = menu.addAction(QStringLiteral("复制"), this, &TListBox::CopySelection);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(itemIndex_ >= 0);
+    menu.exec(event->globalPos());
 }
 
 void TListBox::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    // Announced after the list itself, which the application announces
+    // once this handler returns.
+    if (accessible_)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (accessible_) accessible_->FocusEntered();
+            },
+            Qt::QueuedConnection);
 }
 
 void TListBox::focusOutEvent(QFocusEvent *event)

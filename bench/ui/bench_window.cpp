@@ -1,16 +1,27 @@
 // The window's own cost per command: a send through btnSendCommandClick
-// against a loopback responder, with 10 and with 100,000 lines already in
-// the communication list, beside the same exchange through the TCP
-// component alone. Also reports the memory the list takes per line.
+// against a loopback responder, with 10, 100,000 and 1,000,000 lines already
+// in the communication list, beside the same exchange through the TCP
+// component alone. The cases run interleaved and repeated on one CPU; at the
+// end each window case is given as a ratio to the component's exchange of the
+// same repetition (median, lowest and highest), and the largest list against
+// the smallest. Also reports the memory the list takes per line.
+//
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise, so that it can also
+// run on a display with a screen reader's bridge on.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sched.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "fMain.h"
 #include "idtcpclient.h"
@@ -27,8 +38,15 @@ const std::string kAnswer = "2026-12-15\r\n";
 // Bytes the process has allocated and not freed.
 long AllocatedBytes() { return static_cast<long>(mallinfo2().uordblks); }
 
+void Fill(TListBox *list, int lines)
+{
+    for (int i = 0; i < lines; ++i) list->InsertLine(0, QStringLiteral("filler line %1").arg(i));
+    QApplication::processEvents();
+}
+
 void BM_WindowSend(benchmark::State &state)
 {
+    const int baseline = static_cast<int>(state.range(0));
     Responder responder(kAnswer, kGreeting);
     TfrmMain form;
     form.FormCreate();
@@ -39,20 +57,26 @@ void BM_WindowSend(benchmark::State &state)
         state.SkipWithError("connect failed");
         return;
     }
-    for (int i = 0; i < state.range(0); ++i)
-        form.lbCommunication->InsertLine(0, QStringLiteral("filler line %1").arg(i));
-    QApplication::processEvents();
+    Fill(form.lbCommunication, baseline);
     form.cboCommands->setCurrentIndex(0);
 
     for (auto _ : state) {
         form.btnSendCommandClick();
         // Let the list lay itself out and paint, as between two clicks.
         QApplication::processEvents();
+        // A small list is brought back to its size, untimed, so that it
+        // stays small however many sends run.
+        if (form.lbCommunication->count() > baseline + baseline / 10) {
+            state.PauseTiming();
+            form.lbCommunication->Clear();
+            Fill(form.lbCommunication, baseline);
+            state.ResumeTiming();
+        }
     }
     state.counters["lines"] = form.lbCommunication->count();
     form.btnDisconnectClick();
 }
-BENCHMARK(BM_WindowSend)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowSend)->Arg(10)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 void BM_ComponentSend(benchmark::State &state)
 {
@@ -78,20 +102,82 @@ void BM_ListMemoryPerLine(benchmark::State &state)
         form.show();
         QApplication::processEvents();
         const long before = AllocatedBytes();
-        for (int i = 0; i < kLines; ++i)
-            form.lbCommunication->InsertLine(0,
-                                             QStringLiteral("服务器应答 -> 2026-12-15 %1").arg(i));
+        long textBytes = 0;
+        for (int i = 0; i < kLines; ++i) {
+            const QString line = QStringLiteral("服务器应答 -> 2026-12-15 %1").arg(i);
+            textBytes += line.size() * static_cast<long>(sizeof(QChar));
+            form.lbCommunication->InsertLine(0, line);
+        }
         QApplication::processEvents();
         state.counters["bytes_per_line"] = double(AllocatedBytes() - before) / kLines;
+        state.counters["text_bytes_per_line"] = double(textBytes) / kLines;
     }
 }
-BENCHMARK(BM_ListMemoryPerLine)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListMemoryPerLine)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+// Prints as usual and keeps each repetition's time per case for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                real_[run.benchmark_name()][run.repetition_index] = run.GetAdjustedRealTime();
+                cpu_[run.benchmark_name()][run.repetition_index] = run.GetAdjustedCPUTime();
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Each case's time over the reference's, repetition by repetition, in
+    // wall-clock and in CPU time (which a loaded machine disturbs less).
+    void PrintRatios(const std::string &name, const std::string &reference) const
+    {
+        PrintRatio("real", real_, name, reference);
+        PrintRatio("cpu", cpu_, name, reference);
+    }
+
+private:
+    using Times = std::map<std::string, std::map<int64_t, double>>;
+
+    static void PrintRatio(const char *kind, const Times &times, const std::string &name,
+                           const std::string &reference)
+    {
+        const auto found = times.find(name);
+        const auto base = times.find(reference);
+        if (found == times.end() || base == times.end()) return;
+        std::vector<double> ratios;
+        for (const auto &[repetition, time] : found->second) {
+            const auto other = base->second.find(repetition);
+            if (other != base->second.end() && other->second > 0)
+                ratios.push_back(time / other->second);
+        }
+        if (ratios.empty()) return;
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("%-4s %-22s / %-18s median %6.2fx  range %.2f-%.2fx  (%zu repetitions)\n", kind,
+                    name.c_str(), reference.c_str(), ratios[ratios.size() / 2], ratios.front(),
+                    ratios.back(), ratios.size());
+    }
+
+    Times real_;
+    Times cpu_;
+};
+
+// Keeps the process and the responder's thread on the CPU it started on, so
+// that the cases compete for the same cache and clock.
+void PinToOneCpu()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(std::max(0, sched_getcpu()), &set);
+    sched_setaffinity(0, sizeof(set), &set);
+}
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    PinToOneCpu();
     QApplication app(argc, argv);
     // A box would wait for a person: close any that opens.
     QTimer closeBoxes;
@@ -99,8 +185,20 @@ int main(int argc, char **argv)
         if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget())) box->reject();
     });
     closeBoxes.start(10);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // Repeated and interleaved unless the command line says otherwise.
+    std::vector<char *> args{argv[0]};
+    std::string repetitions = "--benchmark_repetitions=7";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.push_back(repetitions.data());
+    args.push_back(interleave.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char *lines : {"10", "100000", "1000000"})
+        reporter.PrintRatios(std::string("BM_WindowSend/") + lines, "BM_ComponentSend");
+    reporter.PrintRatios("BM_WindowSend/1000000", "BM_WindowSend/10");
     benchmark::Shutdown();
     return 0;
 }

@@ -4,7 +4,8 @@
 #include <string_view>
 
 // Conversion between the program's own text (UTF-8) and the server's code
-// page 936 (GBK) bytes, through the C library's iconv.
+// page 936 (GBK) bytes, through the system's converter (the C library's iconv,
+// or the code page functions of Windows).
 //
 // Neither direction fails or stops early:
 // - a character that GBK cannot express is sent as "?", as Windows does for

@@ -5,9 +5,9 @@
 #include "socketapi.h"
 
 // clang-format off: winsock2.h must come before windows.h.
+#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <windows.h>
 // clang-format on
 
 #include <algorithm>
@@ -31,16 +31,15 @@ std::string SystemErrorText(int code)
     wchar_t *wide = nullptr;
     const DWORD flags =
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    const DWORD length =
-        FormatMessageW(flags, nullptr, static_cast<DWORD>(code), 0,
-                       reinterpret_cast<wchar_t *>(&wide), 0, nullptr);
+    const DWORD length = FormatMessageW(flags, nullptr, static_cast<DWORD>(code), 0,
+                                        reinterpret_cast<wchar_t *>(&wide), 0, nullptr);
     std::string text;
     if (length > 0) {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), nullptr,
-                                             0, nullptr, nullptr);
+        const int size = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), nullptr, 0,
+                                             nullptr, nullptr);
         text.resize(static_cast<std::size_t>(size));
-        WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), text.data(), size,
-                            nullptr, nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), text.data(), size, nullptr,
+                            nullptr);
     }
     LocalFree(wide);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
@@ -85,7 +84,11 @@ WinsockSession g_session;
 
 std::string WinsockStartupFailureMessage(int code)
 {
-    return "Error on loading Winsock2 library (WS2_32.DLL): " + SystemErrorText(code);
+    std::string text = SystemErrorText(code);
+    // Not every system has a text for every number (Wine lacks those of
+    // WSAStartup); the number then stands in for it.
+    if (text.empty()) text = "System error " + std::to_string(code);
+    return "Error on loading Winsock2 library (WS2_32.DLL): " + text;
 }
 
 namespace SocketApi {

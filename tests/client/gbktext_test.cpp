@@ -57,8 +57,9 @@ TEST(GbkText, EncodesToGbkWithQuestionMarkForTheRest)
     } cases[] = {
         {"command words", "Doh! an unknown Command...", "Doh! an unknown Command..."},
         {"two characters", "你好", "\xC4\xE3\xBA\xC3"},
-        {"interface text", "已经连接到远程服务器", "\xD2\xD1\xBE\xAD\xC1\xAC\xBD\xD3\xB5\xBD"
-                                                  "\xD4\xB6\xB3\xCC\xB7\xFE\xCE\xF1\xC6\xF7"},
+        {"interface text", "已经连接到远程服务器",
+         "\xD2\xD1\xBE\xAD\xC1\xAC\xBD\xD3\xB5\xBD"
+         "\xD4\xB6\xB3\xCC\xB7\xFE\xCE\xF1\xC6\xF7"},
         {"euro sign", "€", "\x80"},
         {"middle dot", "\xC2\xB7", "\xA1\xA4"},
         {"Hangul, not in GBK", "a한b", "a?b"},

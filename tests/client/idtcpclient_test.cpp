@@ -19,6 +19,14 @@ const std::string kClosed = "Connection Closed Gracefully.";
 const std::string kNotConnected = "Not Connected";
 const std::string kTooLong = "Max line length exceeded.";
 const std::string kReset = "Socket Error # 10054\r\nConnection reset by peer.";
+// A send after a reported reset: Windows reports the reset again; Linux
+// finds the socket shut (EPIPE). Either way the socket is then closed.
+#ifdef _WIN32
+const std::string kSendAfterReset = kReset;
+#else
+const std::string kSendAfterReset =
+    "Socket Error # 10058\r\nCannot send or receive after socket is closed.";
+#endif
 
 // The message of the Exception that f throws, or a marker when it throws none.
 std::string ErrorOf(const std::function<void()> &f)
@@ -272,9 +280,7 @@ TEST_F(ClientTest, SendAfterResetClosesTheSocketWithoutNotification)
         client->WriteLn("Time");
         ADD_FAILURE() << "no error";
     } catch (const Exception &e) {
-        // The reset was already reported, so the send finds the socket shut.
-        EXPECT_EQ(e.Message(), "Socket Error # 10058\r\nCannot send or receive after socket is "
-                               "closed.");
+        EXPECT_EQ(e.Message(), kSendAfterReset);
         EXPECT_EQ(e.ClassName(), "EIdSocketError");
     }
     EXPECT_FALSE(client->Connected());

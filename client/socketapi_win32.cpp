@@ -4,10 +4,11 @@
 
 #include "socketapi.h"
 
-// clang-format off: winsock2.h must come before windows.h.
-#include <windows.h>
+// winsock2.h must come before windows.h.
+// clang-format off
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <windows.h>
 // clang-format on
 
 #include <algorithm>

@@ -15,3 +15,5 @@ ensure_packages() {
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core
                 libgtest-dev libgmock-dev libbenchmark-dev)
+# The Windows build of the client component and its run under Wine.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)

@@ -23,7 +23,7 @@ if [ -z "${GTEST_FILTER:-}" ] && [ ${#excluded[@]} -gt 0 ]; then
     export GTEST_FILTER
 fi
 
-wine=$(command -v wine64 || true)
-[ -n "$wine" ] || [ ! -x /usr/lib/wine/wine64 ] || wine=/usr/lib/wine/wine64
-[ -n "$wine" ] || wine=wine
+# Debian's wine64 package puts the loader here; elsewhere it is on the PATH.
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 exec "$wine" "$@"

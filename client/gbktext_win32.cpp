@@ -14,6 +14,17 @@ namespace {
 constexpr UINT kWireCodePage = 936;
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 
+// Windows gives the user-defined areas of GBK (0xAAA1-0xAFFE, 0xF8A1-0xFEFE,
+// 0xA140-0xA7A0) characters of the Private Use Area; the C library's converter
+// knows no characters there. Leaving them out on both sides makes the same
+// bytes read the same everywhere.
+bool HasPrivateUse(UINT codePage, const std::wstring &wide)
+{
+    return codePage == kWireCodePage && std::any_of(wide.begin(), wide.end(), [](wchar_t c) {
+               return c >= 0xE000 && c <= 0xF8FF;
+           });
+}
+
 // Decodes bytes of a code page to UTF-16; false when any byte sequence is
 // invalid or undefined there.
 bool ToWide(UINT codePage, std::string_view bytes, std::wstring &wide)
@@ -26,7 +37,7 @@ bool ToWide(UINT codePage, std::string_view bytes, std::wstring &wide)
     if (size <= 0) return false;
     wide.resize(static_cast<std::size_t>(size));
     MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), inLength, wide.data(), size);
-    return true;
+    return !HasPrivateUse(codePage, wide);
 }
 
 // Encodes UTF-16 into a code page and appends it; false, appending nothing,
@@ -34,6 +45,7 @@ bool ToWide(UINT codePage, std::string_view bytes, std::wstring &wide)
 bool AppendNarrow(UINT codePage, const std::wstring &wide, std::string &out)
 {
     if (wide.empty()) return true;
+    if (HasPrivateUse(codePage, wide)) return false;
     const int inLength = static_cast<int>(wide.size());
     // UTF-8 takes neither the flag nor the default-character report.
     const bool utf8 = codePage == CP_UTF8;

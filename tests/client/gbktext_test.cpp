@@ -29,6 +29,7 @@ TEST(GbkText, DecodesGbkBytes)
         {"lead byte before a blank", "\x81 x", "\xEF\xBF\xBD x"},
         {"lead byte before 0x7F", "\x81\x7F", "\xEF\xBF\xBD\x7F"},
         {"lead byte before 0xFF", "\x81\xFF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"user-defined area", "\xA1\x40\xAA\xA1", "\xEF\xBF\xBD@\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"empty", "", ""},
     };
     for (const auto &c : cases) {
@@ -63,6 +64,7 @@ TEST(GbkText, EncodesToGbkWithQuestionMarkForTheRest)
         {"euro sign", "€", "\x80"},
         {"middle dot", "\xC2\xB7", "\xA1\xA4"},
         {"Hangul, not in GBK", "a한b", "a?b"},
+        {"private use character", "a\xEE\x80\x80z", "a?z"},
         {"emoji, four bytes", "a\xF0\x9F\x98\x80z", "a?z"},
         {"a stray continuation byte", "a\x80z", "a?z"},
         {"a sequence cut at the end", "a\xE4\xB8", "a?"},

@@ -13,6 +13,9 @@ jobs=$(nproc)
 cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
+# The component, the server and their tests build without Qt: no Qt include
+# path reaches them here, and the Windows build below has no Qt at all.
+scripts/check-qt-free.sh build/ci/compile_commands.json
 
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"

@@ -4,7 +4,8 @@
 #include <string_view>
 
 // Conversion between the program's own text (UTF-8) and the server's code
-// page 936 (GBK) bytes, through the C library's iconv.
+// page 936 (GBK) bytes, through the system's converter (the C library's iconv,
+// or the code page functions of Windows).
 //
 // Each direction's converter is opened once per thread. When the C library
 // has no converter for code page 936, every conversion throws Exception

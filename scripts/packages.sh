@@ -20,3 +20,5 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-
 PACKAGE_PACKAGES=(lintian desktop-file-utils)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The Windows build of the client component and its run under Wine.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)

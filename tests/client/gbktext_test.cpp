@@ -2,10 +2,82 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// The same table runs against every platform's converter: iconv here, the
+// code page functions on Windows. Both must give these bytes.
+TEST(GbkText, DecodesGbkBytes)
+{
+    const struct {
+        const char *name;
+        std::string gbk;
+        std::string utf8;
+    } cases[] = {
+        {"ASCII", "Date", "Date"},
+        {"NUL kept", std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"two characters", "\xC4\xE3\xBA\xC3", "你好"},
+        {"ideographic space", "\xA1\xA1", "\xE3\x80\x80"},
+        {"middle dot", "\xA1\xA4", "\xC2\xB7"},
+        {"em dash", "\xA1\xAA", "\xE2\x80\x94"},
+        {"trail byte below 0x80", "\x81\x40", "\xE4\xB8\x82"},
+        {"euro sign at 0x80", "\x80", "€"},
+        {"0xFF", "\xFF", "\xEF\xBF\xBD"},
+        {"invalid byte between characters", "\xC4\xE3\xFF\xBA\xC3", "你\xEF\xBF\xBD好"},
+        {"lead byte at the end", "ab\x81", "ab\xEF\xBF\xBD"},
+        {"lead byte before a blank", "\x81 x", "\xEF\xBF\xBD x"},
+        {"lead byte before 0x7F", "\x81\x7F", "\xEF\xBF\xBD\x7F"},
+        {"lead byte before 0xFF", "\x81\xFF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"user-defined area", "\xA1\x40\xAA\xA1", "\xEF\xBF\xBD@\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"empty", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8);
+    }
+}
+
+TEST(GbkText, InvalidBytesGoToTheCallersWriter)
+{
+    const auto writeHex = [](std::string &out, unsigned char byte) {
+        static const char digits[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += digits[byte >> 4];
+        out += digits[byte & 0xF];
+    };
+    EXPECT_EQ(GbkToUtf8("a\xFF\xC4\xE3\x81", writeHex), "a\\xFF你\\x81");
+}
+
+TEST(GbkText, EncodesToGbkWithQuestionMarkForTheRest)
+{
+    const struct {
+        const char *name;
+        std::string utf8;
+        std::string gbk;
+    } cases[] = {
+        {"command words", "Doh! an unknown Command...", "Doh! an unknown Command..."},
+        {"two characters", "你好", "\xC4\xE3\xBA\xC3"},
+        {"interface text", "已经连接到远程服务器",
+         "\xD2\xD1\xBE\xAD\xC1\xAC\xBD\xD3\xB5\xBD"
+         "\xD4\xB6\xB3\xCC\xB7\xFE\xCE\xF1\xC6\xF7"},
+        {"euro sign", "€", "\x80"},
+        {"middle dot", "\xC2\xB7", "\xA1\xA4"},
+        {"Hangul, not in GBK", "a한b", "a?b"},
+        {"private use character", "a\xEE\x80\x80z", "a?z"},
+        {"emoji, four bytes", "a\xF0\x9F\x98\x80z", "a?z"},
+        {"a stray continuation byte", "a\x80z", "a?z"},
+        {"a sequence cut at the end", "a\xE4\xB8", "a?"},
+        {"0xFF", "\xFF", "?"},
+        {"empty", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk);
+    }
+}
 
 const std::string kHelloUtf8 = "\xE4\xBD\xA0\xE5\xA5\xBD";  // 你好
 const std::string kHelloGbk = "\xC4\xE3\xBA\xC3";

@@ -20,6 +20,14 @@ using Step = ScriptedServer::Step;
 using Events = std::vector<std::string>;
 
 const std::string kReset = "Socket Error # 10054\r\nConnection reset by peer.";
+// A send after a reported reset: Windows reports the reset again; Linux
+// finds the socket shut (EPIPE). Either way the socket is then closed.
+#ifdef _WIN32
+const std::string kSendAfterReset = kReset;
+#else
+const std::string kSendAfterReset =
+    "Socket Error # 10058\r\nCannot send or receive after socket is closed.";
+#endif
 
 // A client wired to a scripted server, recording its events in order. With
 // readGreeting, OnConnected reads one line as the window does.
@@ -172,9 +180,7 @@ TEST_F(ClientTest, SendAfterResetClosesTheSocketWithoutNotification)
         ADD_FAILURE() << "no error";
     } catch (const Exception &e) {
         // The reset was already reported, so the send finds the socket shut.
-        EXPECT_EQ(e.Message(),
-                  "Socket Error # 10058\r\nCannot send or receive after socket is "
-                  "closed.");
+        EXPECT_EQ(e.Message(), kSendAfterReset);
         EXPECT_EQ(e.ClassName(), "EIdSocketError");
     }
     EXPECT_FALSE(client->Connected());

@@ -1,19 +1,21 @@
 #include "responder.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <utility>
 
 #include "loopback.h"
 
 namespace {
 
-// Writes all of `bytes` with write() (see the class comment); false when the
-// connection fails or takes only part of them.
-bool WriteAll(int fd, const std::string &bytes)
+// Waits for a client in slices this long, so the destructor's stop request
+// is seen quickly.
+constexpr int kSliceMs = 20;
+
+// Writes all of `bytes` with the stream call (see the class comment); false
+// when the connection fails or takes only part of them.
+bool WriteAll(TestSocket s, const std::string &bytes)
 {
-    return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return TestSockets::WriteStream(s, bytes.data(), bytes.size()) ==
+           static_cast<long long>(bytes.size());
 }
 
 }  // namespace
@@ -29,26 +31,28 @@ Responder::Responder(std::string answer, std::string greeting)
 
 Responder::~Responder()
 {
-    // Wakes an accept() still waiting, so a client that never connected
-    // cannot hang the destructor; an accepted connection goes on until the
-    // client closes it.
-    ::shutdown(listenFd_, SHUT_RDWR);
+    // Ends the wait for a client that never came; an accepted connection
+    // goes on until the client closes it.
+    stop_ = true;
     thread_.join();
-    ::close(listenFd_);
+    TestSockets::Close(listenFd_);
 }
 
 void Responder::serve()
 {
-    const int fd = ::accept(listenFd_, nullptr, nullptr);
-    if (fd < 0) return;
-    bool open = greeting_.empty() || WriteAll(fd, greeting_);
+    while (!stop_ && !TestSockets::WaitReadable(listenFd_, kSliceMs)) {
+    }
+    if (stop_) return;
+    const TestSocket s = TestSockets::Accept(listenFd_);
+    if (s == kNoTestSocket) return;
+    bool open = greeting_.empty() || WriteAll(s, greeting_);
     char buf[4096];
     while (open) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const long long n = TestSockets::ReadStream(s, buf, sizeof buf);
         if (n <= 0) break;
-        for (ssize_t i = 0; open && i < n; ++i) {
-            if (buf[i] == '\n') open = WriteAll(fd, answer_);
+        for (long long i = 0; open && i < n; ++i) {
+            if (buf[i] == '\n') open = WriteAll(s, answer_);
         }
     }
-    ::close(fd);
+    TestSockets::Close(s);
 }

@@ -1,13 +1,5 @@
 #include "scriptedserver.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -56,22 +48,11 @@ ScriptedServer::~ScriptedServer()
 {
     stop_ = true;
     thread_.join();
-    if (connFd_ >= 0) ::close(connFd_);
-    ::close(listenFd_);
+    if (connFd_ != kNoTestSocket) TestSockets::Close(connFd_);
+    TestSockets::Close(listenFd_);
 }
 
-std::uint16_t ScriptedServer::unusedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-    ::close(fd);  // bound but never listening: nothing accepts on this port
-    return ntohs(addr.sin_port);
-}
+std::uint16_t ScriptedServer::unusedPort() { return TestSockets::UnusedPort(); }
 
 bool ScriptedServer::waitDone(std::chrono::milliseconds limit)
 {
@@ -107,10 +88,9 @@ void ScriptedServer::recordFailure(std::string what)
 bool ScriptedServer::acceptClient(Clock::time_point deadline)
 {
     while (!stop_ && Clock::now() < deadline) {
-        pollfd p{listenFd_, POLLIN, 0};
-        if (::poll(&p, 1, SliceUntil(deadline)) > 0) {
-            connFd_ = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-            return connFd_ >= 0;
+        if (TestSockets::WaitReadable(listenFd_, SliceUntil(deadline))) {
+            connFd_ = TestSockets::Accept(listenFd_);
+            return connFd_ != kNoTestSocket;
         }
     }
     return false;
@@ -124,10 +104,8 @@ bool ScriptedServer::pump(Clock::time_point deadline, std::size_t until)
             std::lock_guard lock(mutex_);
             if (received_.size() >= until) return true;
         }
-        pollfd p{connFd_, POLLIN, 0};
-        if (::poll(&p, 1, SliceUntil(deadline)) <= 0) continue;
-        const ssize_t n = ::recv(connFd_, chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR) continue;
+        if (!TestSockets::WaitReadable(connFd_, SliceUntil(deadline))) continue;
+        const long long n = TestSockets::Receive(connFd_, chunk, sizeof chunk);
         std::lock_guard lock(mutex_);
         if (n <= 0) {
             // End of stream, or a reset, which also ends the client's side.
@@ -142,14 +120,13 @@ bool ScriptedServer::pump(Clock::time_point deadline, std::size_t until)
 void ScriptedServer::closeConnection(bool reset)
 {
     if (reset) {
-        linger l{1, 0};
-        ::setsockopt(connFd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        TestSockets::ResetOnClose(connFd_);
     } else {
         // Unread bytes at close would turn it into a reset; record them first.
         pump(Clock::now(), 0);
     }
-    ::close(connFd_);
-    connFd_ = -1;
+    TestSockets::Close(connFd_);
+    connFd_ = kNoTestSocket;
 }
 
 void ScriptedServer::run(std::vector<Step> script)
@@ -166,11 +143,10 @@ void ScriptedServer::run(std::vector<Step> script)
             case Step::Send: {
                 std::size_t done = 0;
                 while (done < step.bytes.size()) {
-                    const ssize_t n = ::send(connFd_, step.bytes.data() + done,
-                                             step.bytes.size() - done, MSG_NOSIGNAL);
-                    if (n < 0 && errno == EINTR) continue;
+                    const long long n = TestSockets::Send(connFd_, step.bytes.data() + done,
+                                                          step.bytes.size() - done);
                     if (n <= 0) {
-                        recordFailure(where + "send failed: " + std::strerror(errno));
+                        recordFailure(where + "send failed: " + TestSockets::LastErrorText());
                         ok = false;
                         break;
                     }
@@ -196,22 +172,22 @@ void ScriptedServer::run(std::vector<Step> script)
                 clientOpen = false;
                 break;
             case Step::HalfClose:
-                ::shutdown(connFd_, SHUT_WR);
+                TestSockets::ShutdownSend(connFd_);
                 break;
             case Step::Pause:
-                if (connFd_ >= 0 && clientOpen) {
+                if (connFd_ != kNoTestSocket && clientOpen) {
                     clientOpen = pump(Clock::now() + std::chrono::milliseconds(step.millis), 0);
                 } else {
                     std::this_thread::sleep_for(std::chrono::milliseconds(step.millis));
                 }
                 break;
         }
-        if (connFd_ < 0) break;  // closed: later steps have nothing to act on
+        if (connFd_ == kNoTestSocket) break;  // closed: later steps have nothing to act on
     }
     // Keep recording until the client closes its side.
-    if (ok && connFd_ >= 0 && clientOpen) clientOpen = pump(deadline, 0);
+    if (ok && connFd_ != kNoTestSocket && clientOpen) clientOpen = pump(deadline, 0);
     std::lock_guard lock(mutex_);
-    done_ = ok && (connFd_ < 0 || !clientOpen);
+    done_ = ok && (connFd_ == kNoTestSocket || !clientOpen);
     finished_ = true;
     doneChanged_.notify_all();
 }

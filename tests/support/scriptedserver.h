@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "loopback.h"
+
 // A one-connection TCP server on 127.0.0.1 for tests. It listens on a port
 // the system picks, accepts one client, then plays its script step by step
 // on a thread of its own and records every byte the client sent.
@@ -64,8 +66,8 @@ private:
     void recordFailure(std::string what);
     void closeConnection(bool reset);
 
-    int listenFd_ = -1;
-    int connFd_ = -1;  // used by the script thread only
+    TestSocket listenFd_ = kNoTestSocket;
+    TestSocket connFd_ = kNoTestSocket;  // used by the script thread only
     std::uint16_t port_ = 0;
     std::chrono::milliseconds limit_;
     std::atomic<bool> stop_{false};

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the cross build under Wine: headless, quiet, in
+# the prefix $WINEPREFIX (scripts/test.sh makes a temporary one; by default a
+# folder of this user under /tmp). CMake runs the test programs through it.
+set -euo pipefail
+
+export WINEDEBUG=-all
+# No display: nothing here opens a window. No Mono or Gecko installers.
+unset DISPLAY WAYLAND_DISPLAY
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/tcpclient-wine-$(id -u)}"
+
+# Tests that cannot run under Wine, by name, each with the reason. They are
+# left out of the list the test programs report, so ctest never sees them.
+excluded=(
+    # None today: every test of the component runs under Wine. Name a test
+    # here, with the reason, when one cannot.
+)
+if [ -z "${GTEST_FILTER:-}" ] && [ ${#excluded[@]} -gt 0 ]; then
+    GTEST_FILTER="-$(IFS=:; echo "${excluded[*]}")"
+    export GTEST_FILTER
+fi
+
+# Debian's wine64 package puts the loader here; elsewhere it is on the PATH.
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+exec "$wine" "$@"

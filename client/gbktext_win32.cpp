@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "exception.h"
 #include "gbktext.h"
 
 namespace {
@@ -133,3 +134,12 @@ std::string GbkToUtf8(std::string_view gbk, InvalidByteWriter writeInvalid)
 }
 
 std::string GbkToUtf8(std::string_view gbk) { return GbkToUtf8(gbk, WriteReplacementCharacter); }
+
+void EnsureGbkConverter()
+{
+    if (!IsValidCodePage(kWireCodePage)) {
+        throw Exception(
+            "Windows cannot convert text to and from code page 936: its code page is not "
+            "installed. Add the Simplified Chinese language support in the system settings.");
+    }
+}

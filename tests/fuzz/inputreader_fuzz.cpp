@@ -239,9 +239,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 2) return 0;
     // Small limits and receives, so that over-long lines and lines split
-    // across receives are common.
+    // across receives are common; with the default limit a line takes at most
+    // 16 receives, as the model searches the whole of what it holds.
     const std::size_t limit = data[0] == 0xFF ? kDefaultLimit : data[0] % 40;
-    const std::size_t receiveSize = data[1] == 0xFF ? kDefaultReceive : 1 + data[1] % 24;
+    const std::size_t receiveSize =
+        data[1] == 0xFF ? kDefaultReceive : std::max<std::size_t>(1 + data[1] % 24, limit / 16);
     Driver driver(limit, receiveSize);
     Run(driver, limit, std::string_view(reinterpret_cast<const char *>(data) + 2, size - 2));
     return 0;

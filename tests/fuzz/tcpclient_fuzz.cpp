@@ -308,7 +308,12 @@ public:
         client_.RecvBufferSize = static_cast<int>(receiveSize);
         client_.MaxLineAction = action;
         client_.ReadTimeout = timeLimit ? 1000 : 0;
-        client_.OnDisconnected = [this] { ++disconnectedEvents_; };
+        // Raised once the socket is closed, before the call returns.
+        client_.OnDisconnected = [this] {
+            FUZZ_CHECK(!client_.Connected());
+            FUZZ_CHECK(Fake::Stats().open.empty());
+            ++disconnectedEvents_;
+        };
     }
 
     void Connect(unsigned char arg)
@@ -488,9 +493,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Fake::Reset();
     {
         // Small limits and receives, so that over-long lines and lines split
-        // across receives are common; 0xFF: the component's defaults.
+        // across receives are common; 0xFF: the component's defaults. With
+        // the default limit a line takes at most 16 receives, as the model
+        // searches the whole of what it holds.
         const std::size_t limit = data[0] == 0xFF ? 16384 : data[0] % 40;
-        const std::size_t receiveSize = data[1] == 0xFF ? 32768 : 1 + data[1] % 24;
+        const std::size_t receiveSize =
+            data[1] == 0xFF ? 32768 : std::max<std::size_t>(1 + data[1] % 24, limit / 16);
         const TIdMaxLineAction action = (data[2] & 1) != 0 ? maSplit : maException;
         Driver driver(limit, receiveSize, action, (data[2] & 2) != 0);
         Steps steps(std::string_view(reinterpret_cast<const char *>(data) + 3, size - 3));

@@ -6,9 +6,11 @@
 // closed twice, none left open) agree with the model.
 //
 // Input: three bytes (the line limit, the receive size, flags: bit 0 maSplit,
-// bit 1 a read time limit), then steps, the step's low 4 bits choosing:
-//   0  Connect; next byte: host (bits 0-2), greeting read in OnConnected
-//      (bit 3), OnConnected fails after it (bit 4)
+// bit 1 a read time limit, bit 2 no OnDisconnected, bit 3 a receive size of 1
+// given as 0), then steps, the step's low 4 bits choosing:
+//   0  Connect; next byte: the host (the byte modulo the table size), a
+//      greeting read in OnConnected (bit 3), OnConnected fails after it
+//      (bit 4)
 //   1  Disconnect           2  ReadLnView        3  ReadLn
 //   4  ReadInteger          5  WriteLn; next byte n, then n bytes of line
 //   6  the peer sends the next byte n, then n bytes
@@ -76,6 +78,7 @@ struct HostCase {
 constexpr HostCase kHosts[] = {
     {"127.0.0.1", false},  {"localhost", false}, {"LocalHost", false}, {"10.0.0.255", false},
     {"example.org", true}, {"127.0.0.1.", true}, {"1.2.3.256", true},  {"", true},
+    {"host{1}", true},
 };
 
 constexpr Fake::Call kCalls[] = {
@@ -299,15 +302,21 @@ std::string IntegerBytes(std::int32_t value)
 // Runs the steps against the component and the model side by side.
 class Driver {
 public:
-    Driver(std::size_t limit, std::size_t receiveSize, TIdMaxLineAction action, bool timeLimit)
-        : model_(limit, receiveSize, action, timeLimit), limit_(limit), receiveSize_(receiveSize)
+    Driver(std::size_t limit, std::size_t receiveSize, unsigned char flags)
+        : model_(limit, receiveSize, (flags & 1) != 0 ? maSplit : maException, (flags & 2) != 0),
+          limit_(limit),
+          receiveSize_(receiveSize),
+          notified_((flags & 4) == 0)
     {
         client_.Host = "127.0.0.1";
         client_.Port = 9099;
         client_.MaxLineLength = static_cast<int>(limit);
-        client_.RecvBufferSize = static_cast<int>(receiveSize);
-        client_.MaxLineAction = action;
-        client_.ReadTimeout = timeLimit ? 1000 : 0;
+        // A size of 0 receives one byte at a time.
+        client_.RecvBufferSize =
+            receiveSize == 1 && (flags & 8) != 0 ? 0 : static_cast<int>(receiveSize);
+        client_.MaxLineAction = (flags & 1) != 0 ? maSplit : maException;
+        client_.ReadTimeout = (flags & 2) != 0 ? 1000 : 0;
+        if (!notified_) return;
         // Raised once the socket is closed, before the call returns.
         client_.OnDisconnected = [this] {
             FUZZ_CHECK(!client_.Connected());
@@ -389,7 +398,7 @@ private:
                          Describe(expected).c_str());
         }
         FUZZ_CHECK(outcome == expected);
-        FUZZ_CHECK(disconnectedEvents_ == model_.disconnectedEvents);
+        FUZZ_CHECK(disconnectedEvents_ == (notified_ ? model_.disconnectedEvents : 0));
         FUZZ_CHECK(client_.Connected() == (model_.state == Model::State::Open));
         FUZZ_CHECK(client_.InputBufferSize() == model_.buffer.size());
         FUZZ_CHECK(client_.InputBufferSize() <= std::max<std::size_t>(limit_, 3) + receiveSize_);
@@ -407,6 +416,7 @@ private:
     Model model_;
     std::size_t limit_;
     std::size_t receiveSize_;
+    bool notified_;  // whether OnDisconnected is set
     int disconnectedEvents_ = 0;
     std::string sent_;
 };
@@ -499,8 +509,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::size_t limit = data[0] == 0xFF ? 16384 : data[0] % 40;
         const std::size_t receiveSize =
             data[1] == 0xFF ? 32768 : std::max<std::size_t>(1 + data[1] % 24, limit / 16);
-        const TIdMaxLineAction action = (data[2] & 1) != 0 ? maSplit : maException;
-        Driver driver(limit, receiveSize, action, (data[2] & 2) != 0);
+        Driver driver(limit, receiveSize, data[2]);
         Steps steps(std::string_view(reinterpret_cast<const char *>(data) + 3, size - 3));
         while (!steps.Done()) Step(driver, steps.Byte(), steps);
     }
@@ -589,7 +598,7 @@ std::vector<std::string> FuzzSeeds()
             .line()
             .bytes,
         // Over-long lines, then the peer's close after part of a line.
-        Script(5, 3, 0)
+        Script(5, 0, 8)
             .connect()
             .send("abcde\nabcd\r\nabcdef\n")
             .line()
@@ -598,7 +607,7 @@ std::vector<std::string> FuzzSeeds()
             .close()
             .line()
             .bytes,
-        Script(4, 2, 1)
+        Script(4, 2, 5)
             .connect(1)
             .send("toolong\nx")
             .line()

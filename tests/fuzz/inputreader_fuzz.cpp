@@ -286,6 +286,8 @@ struct Steps {
 
 std::vector<std::string> FuzzSeeds()
 {
+    // sv: the seeds' bytes include NULs.
+    using namespace std::string_view_literals;
     return {
         // A greeting and an answer in one segment, then lines over receives.
         Steps(16, 3).send("Hello\r\nDate\r\n").line().line().send("Ti").send("me\n").line().bytes,
@@ -297,7 +299,7 @@ std::vector<std::string> FuzzSeeds()
             .send("\xFF\xFF\xFF\xFF\x80")
             .integer()
             .integer()
-            .send("\0\0\1Count\r\n")
+            .send("\0\0\1Count\r\n"sv)
             .integer()
             .line()
             .bytes,

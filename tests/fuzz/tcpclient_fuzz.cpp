@@ -580,6 +580,8 @@ constexpr unsigned char kSendCall = 4;
 
 std::vector<std::string> FuzzSeeds()
 {
+    // sv: the seeds' bytes include NULs.
+    using namespace std::string_view_literals;
     return {
         // A greeting read while connecting, answers over small receives.
         Script(32, 4, 0)
@@ -588,7 +590,7 @@ std::vector<std::string> FuzzSeeds()
             .write("Date")
             .line()
             .write("TickCount")
-            .send("\0\0\1\x02Time\n")
+            .send("\0\0\1\x02Time\n"sv)
             .integer()
             .view()
             .write("Quit")

@@ -15,6 +15,7 @@ struct State {
     std::map<FakeSocketApi::Call, int> errors;
     bool readable = true;
     std::deque<FakeSocketApi::Chunk> script;
+    std::size_t sendLimit = 0;
     std::string_view forever;
     std::size_t foreverPos = 0;
     long long nextHandle = 3;
@@ -25,6 +26,12 @@ State &S()
 {
     static State state;
     return state;
+}
+
+// Counts a call on a handle that is not open (never opened, or closed).
+void CheckOpen(SocketHandle s)
+{
+    if (S().counters.open.count(s) == 0) ++S().counters.badUses;
 }
 
 int ErrorOf(FakeSocketApi::Call call)
@@ -71,6 +78,8 @@ void SetStartupFailure(const std::string &reason) { S().startupFailure = reason;
 void SetError(Call call, int code) { S().errors[call] = code; }
 void SetReadable(bool readable) { S().readable = readable; }
 void Script(std::vector<Chunk> chunks) { S().script.assign(chunks.begin(), chunks.end()); }
+void Append(Chunk chunk) { S().script.push_back(std::move(chunk)); }
+void SetSendLimit(std::size_t n) { S().sendLimit = n; }
 
 void FeedForever(std::string_view block)
 {
@@ -103,7 +112,11 @@ int OpenStream(SocketHandle &out)
     return 0;
 }
 
-int BindAny(SocketHandle) { return ErrorOf(Call::BindAny); }
+int BindAny(SocketHandle s)
+{
+    CheckOpen(s);
+    return ErrorOf(Call::BindAny);
+}
 
 int LookupIPv4(const std::string &, std::uint32_t &address)
 {
@@ -114,28 +127,35 @@ int LookupIPv4(const std::string &, std::uint32_t &address)
     return 0;
 }
 
-int Connect(SocketHandle, std::uint32_t, std::uint16_t) { return ErrorOf(Call::Connect); }
-
-int Send(SocketHandle, const char *data, std::size_t len, std::size_t &sent)
+int Connect(SocketHandle s, std::uint32_t, std::uint16_t)
 {
+    CheckOpen(s);
+    return ErrorOf(Call::Connect);
+}
+
+int Send(SocketHandle s, const char *data, std::size_t len, std::size_t &sent)
+{
+    CheckOpen(s);
     ++S().counters.sends;
     sent = 0;
     if (const int err = ErrorOf(Call::Send)) return err;
-    S().counters.sent.append(data, len);
-    sent = len;
+    sent = S().sendLimit == 0 ? len : std::min(len, S().sendLimit);
+    S().counters.sent.append(data, sent);
     return 0;
 }
 
-int WaitReadable(SocketHandle, int, bool &ready)
+int WaitReadable(SocketHandle s, int, bool &ready)
 {
+    CheckOpen(s);
     ready = false;
     if (const int err = ErrorOf(Call::WaitReadable)) return err;
     ready = S().readable;
     return 0;
 }
 
-int Receive(SocketHandle, char *data, std::size_t len, std::size_t &received)
+int Receive(SocketHandle s, char *data, std::size_t len, std::size_t &received)
 {
+    CheckOpen(s);
     ++S().counters.receives;
     S().counters.lastReceiveLength = len;
     received = 0;
@@ -147,7 +167,11 @@ int Receive(SocketHandle, char *data, std::size_t len, std::size_t &received)
     return ReceiveScripted(data, len, received);
 }
 
-void ShutdownSend(SocketHandle) { ++S().counters.shutdowns; }
+void ShutdownSend(SocketHandle s)
+{
+    CheckOpen(s);
+    ++S().counters.shutdowns;
+}
 
 void Close(SocketHandle s)
 {

@@ -31,6 +31,7 @@ struct Counters {
     int closed = 0;
     int shutdowns = 0;
     int badCloses = 0;  // closes of a handle that was not open
+    int badUses = 0;    // other calls on a handle that was not open
     int sends = 0;
     int receives = 0;
     int lookups = 0;
@@ -54,6 +55,10 @@ void SetReadable(bool readable);
 // served over several receives. Once the script is used up, every receive
 // reads as the peer's close.
 void Script(std::vector<Chunk> chunks);
+// Adds one chunk after those still to come.
+void Append(Chunk chunk);
+// Each send takes at most n bytes (0: all it is given).
+void SetSendLimit(std::size_t n);
 // Every receive takes up to the rest of block, round and round, for ever.
 void FeedForever(std::string_view block);
 const Counters &Stats();

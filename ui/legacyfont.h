@@ -4,7 +4,6 @@
 #include <QSize>
 
 class QString;
-
 class QWidget;
 
 // The window was drawn for "MS Sans Serif", a bitmap font whose text is 13
@@ -28,9 +27,10 @@ int TextHeightAt(int dotsPerInch);
 int ScreenTextHeight(const QWidget *widget);
 
 // The size of a text in the design's font at the given text height: one
-// text height tall; each double-byte character of code page 936 takes the
-// font's wide cell, 12 pixels at a text height of 13 and in proportion at
-// others; every other character takes what the stand-in font draws.
+// text height tall; each character outside ASCII (a double-byte character
+// in code page 936) takes the font's wide cell, 12 pixels at a text height
+// of 13 and in proportion at others; an ASCII character takes what the
+// stand-in font draws.
 QSize TextExtent(const QString &text, const QFont &font, int textHeight);
 
 }  // namespace LegacyFont

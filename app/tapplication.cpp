@@ -76,7 +76,7 @@ bool TApplication::CreateForm()
     } catch (const std::exception &error) {
         ShowBox(QMessageBox::Critical, QStringLiteral("Application Error"),
                 StartupErrorText(ClassNameOf(error), ProgramFileName(), CallerCodeAddress(),
-                                 QString::fromUtf8(error.what())));
+                                 ErrorText(error)));
         return false;
     }
 }
@@ -109,8 +109,7 @@ void TApplication::DestroyForm()
 
 void TApplication::ShowException(const std::exception &error)
 {
-    ShowBox(QMessageBox::Critical, ApplicationTitle(),
-            ErrorBoxText(QString::fromUtf8(error.what())));
+    ShowBox(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(ErrorText(error)));
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

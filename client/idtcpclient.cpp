@@ -24,6 +24,10 @@ std::uint32_t ResolveHost(const std::string &host)
     }
     if (upper == "LOCALHOST") return DottedIPv4Address("127.0.0.1").value();
     if (const auto address = DottedIPv4Address(host)) return *address;
+    // A name holds no NUL byte. The system's lookup would read the text only
+    // up to it and find the host named by that part, so such a text is
+    // unknown here, whichever socket layer is linked.
+    if (host.find('\0') != std::string::npos) RaiseSocketError(Wsa::HostNotFound);
     std::uint32_t address = 0;
     if (const int err = SocketApi::LookupIPv4(host, address)) RaiseSocketError(err);
     return address;

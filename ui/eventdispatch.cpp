@@ -1,6 +1,20 @@
 #include "eventdispatch.h"
 
 #include <cstdio>
+#include <string>
+
+#include "exception.h"
+
+namespace {
+
+// The whole message, NUL bytes included, then a line break.
+void WriteLine(std::FILE *stream, const std::string &text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fputc('\n', stream);
+}
+
+}  // namespace
 
 void DispatchEvent(const std::function<void()> &handler, const ErrorHandler &onError)
 {
@@ -10,6 +24,6 @@ void DispatchEvent(const std::function<void()> &handler, const ErrorHandler &onE
         if (onError)
             onError(error);
         else
-            std::fprintf(stderr, "%s\n", error.what());
+            WriteLine(stderr, MessageOf(error));
     }
 }

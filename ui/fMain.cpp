@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QWindow>
+#include <limits>
 
 #include "component.h"
 #include "idtcpclient.h"
@@ -58,6 +59,15 @@ QLabel *NewLabel(const QString &text, QWidget *parent)
     return label;
 }
 
+// An edit field that takes any text: the toolkit's default cap of 32,767
+// characters would cut a longer text without a word.
+QLineEdit *NewEdit(const QString &text, QWidget *parent)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(ErrorHandler onUncaughtError, QWidget *parent)
@@ -99,7 +109,8 @@ T *TfrmMain::Create(T *component, const char *name, int tag)
 
 void TfrmMain::CreateComponents()
 {
-    const Scaler scale(LegacyFont::ScreenTextHeight(this));
+    const int textHeight = LegacyFont::ScreenTextHeight(this);
+    const Scaler scale(textHeight);
     setFont(LegacyFont::MsSansSerif(scale(kFontHeight)));
 
     Label1 = Create(NewLabel(QStringLiteral("客户端"), this), "Label1", 0);
@@ -111,11 +122,11 @@ void TfrmMain::CreateComponents()
 
     Label2 = Create(NewLabel(QStringLiteral("主机"), this), "Label2", 0);
     Label2->move(scale(9), scale(45));
-    Label2->adjustSize();
+    Label2->resize(LegacyFont::TextExtent(Label2->text(), font(), textHeight));
 
     Label3 = Create(NewLabel(QStringLiteral("端口"), this), "Label3", 0);
     Label3->move(scale(165), scale(45));
-    Label3->adjustSize();
+    Label3->resize(LegacyFont::TextExtent(Label3->text(), font(), textHeight));
 
     Bevel1 = Create(new TBevel(this), "Bevel1", 0);
     Bevel1->setGeometry(scale(6, 37, 233, 61));
@@ -128,12 +139,12 @@ void TfrmMain::CreateComponents()
     Label5->setGeometry(scale(8, 108, 105, 13));
     Label5->setFont(LegacyFont::MsSansSerif(scale(kFontHeight), true));
 
-    edtHost = Create(new QLineEdit(QStringLiteral("127.0.0.1"), this), "edtHost", 0);
+    edtHost = Create(NewEdit(QStringLiteral("127.0.0.1"), this), "edtHost", 0);
     edtHost->setGeometry(scale(38, 41, 121, 21));
     edtHost->setAccessibleName(Label2->text());
     Label2->setBuddy(edtHost);
 
-    edtPort = Create(new QLineEdit(QStringLiteral("9099"), this), "edtPort", 0);
+    edtPort = Create(NewEdit(QStringLiteral("9099"), this), "edtPort", 0);
     edtPort->setGeometry(scale(194, 41, 41, 21));
     edtPort->setAccessibleName(Label3->text());
     Label3->setBuddy(edtPort);

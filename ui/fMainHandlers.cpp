@@ -41,7 +41,7 @@ std::int32_t PortFromText(const QString &text)
     return port;
 }
 
-void ShowError(const std::exception &error) { ShowMessage(QString::fromUtf8(error.what())); }
+void ShowError(const std::exception &error) { ShowMessage(ErrorText(error)); }
 
 }  // namespace
 
@@ -96,12 +96,14 @@ void TfrmMain::IdTCPClientDisconnected()
 
 void TfrmMain::btnSendCommandClick()
 {
-    const QString command = cboCommands->currentText();
     QString answer;
     // Only an integer that was actually read is shown, -1 included.
     std::optional<std::int32_t> number;
     try {
-        IdTCPClient->WriteLn(ToWire(command));
+        // The wire has no form for some characters (they go out as "?"): the
+        // log shows the command as it was sent.
+        const std::string command = ToWire(cboCommands->currentText());
+        IdTCPClient->WriteLn(command);
         switch (AnswerFormAt(cboCommands->currentIndex())) {
             case AnswerForm::Line:
                 answer = FromWire(IdTCPClient->ReadLn());
@@ -117,7 +119,7 @@ void TfrmMain::btnSendCommandClick()
                 break;
         }
         if (number) answer = Text(TickCountText(*number));
-        lbCommunication->InsertLine(0, Text(kCommandArrow) + command);
+        lbCommunication->InsertLine(0, Text(kCommandArrow) + FromWire(command));
         lbCommunication->InsertLine(0, Text(kAnswerArrow) + answer);
     } catch (const std::exception &error) {
         SetCommandControlsEnabled(true);

@@ -1,5 +1,7 @@
 #include "legacyfont.h"
 
+#include <QFontMetrics>
+#include <QString>
 #include <QWidget>
 #include <cmath>
 
@@ -25,5 +27,19 @@ int TextHeightAt(int dotsPerInch)
 }
 
 int ScreenTextHeight(const QWidget *widget) { return TextHeightAt(widget->logicalDpiY()); }
+
+QSize TextExtent(const QString &text, const QFont &font, int textHeight)
+{
+    // The stand-in fonts draw Chinese narrower than the design's font did, so
+    // those characters take the design's cell, not the stand-in's width.
+    const int wideWidth = kDesignWideCellWidth * textHeight / kDesignTextHeight;
+    const QFontMetrics metrics(font);
+    int width = 0;
+    for (const QChar c : text) {
+        if (c.isLowSurrogate()) continue;  // counted with its high half
+        width += c.unicode() < 0x80 ? metrics.horizontalAdvance(c) : wideWidth;
+    }
+    return QSize(width, textHeight);
+}
 
 }  // namespace LegacyFont

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QSize>
 
+class QString;
 class QWidget;
 
 // The window was drawn for "MS Sans Serif", a bitmap font whose text is 13
@@ -13,6 +15,8 @@ class QWidget;
 namespace LegacyFont {
 
 inline constexpr int kDesignTextHeight = 13;
+// How wide a Chinese character is at that text height.
+inline constexpr int kDesignWideCellWidth = 12;
 
 QFont MsSansSerif(int pixelHeight, bool bold = false);
 
@@ -21,5 +25,12 @@ int TextHeightAt(int dotsPerInch);
 
 // The text height for the screen that shows widget.
 int ScreenTextHeight(const QWidget *widget);
+
+// The size of a text in the design's font at the given text height: one
+// text height tall; each character outside ASCII (a double-byte character
+// in code page 936) takes the font's wide cell, 12 pixels at a text height
+// of 13 and in proportion at others; an ASCII character takes what the
+// stand-in font draws.
+QSize TextExtent(const QString &text, const QFont &font, int textHeight);
 
 }  // namespace LegacyFont

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QPushButton>
 
+#include "exception.h"
+
 QString ApplicationTitle() { return QCoreApplication::applicationName(); }
 
 QString ToDisplayLines(QString text)
@@ -23,3 +25,9 @@ void ShowBox(QMessageBox::Icon icon, const QString &caption, const QString &text
 }
 
 void ShowMessage(const QString &text) { ShowBox(QMessageBox::NoIcon, ApplicationTitle(), text); }
+
+QString ErrorText(const std::exception &error)
+{
+    const std::string message = MessageOf(error);
+    return QString::fromUtf8(message.data(), qsizetype(message.size()));
+}

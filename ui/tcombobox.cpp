@@ -2,12 +2,15 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <limits>
 
 TComboBox::TComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(8);
+    // Any text, with no cap on its length (the toolkit's default is 32,767).
+    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     // The default completer, and the combo box's own matching when editing
     // finishes, would replace "tickCount" by the item's "TickCount": the text
     // on the wire must be what the user typed.

@@ -43,6 +43,7 @@ private slots:
     void title();
     void finalPeriod_data();
     void finalPeriod();
+    void portErrorReachesErrorBox_data();
     void portErrorReachesErrorBox();
     void exitWhileConnected();
     void realProgramExitsWithZero();
@@ -99,8 +100,25 @@ void tst_AppShell::finalPeriod()
     QCOMPARE(ErrorBoxText(message), shown);
 }
 
+void tst_AppShell::portErrorReachesErrorBox_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("not a number") << "abc"
+                                  << "'abc' is not a valid integer value.";
+    // The whole text reaches the box, past the NUL.
+    QTest::newRow("NUL inside") << QString::fromUtf8(
+                                       "8\0"
+                                       "0",
+                                       3)
+                                << QStringLiteral("'8") + QChar(0) +
+                                       QStringLiteral("0' is not a valid integer value.");
+}
+
 void tst_AppShell::portErrorReachesErrorBox()
 {
+    QFETCH(QString, port);
+    QFETCH(QString, shown);
     BoxRecorder recorder;
     ScriptedServer server({ScriptedServer::send("Hi\r\n")});
     QVERIFY(static_cast<TApplication *>(qApp)->CreateForm());
@@ -110,10 +128,10 @@ void tst_AppShell::portErrorReachesErrorBox()
     QCOMPARE(frmMain->lbCommunication->count(), 2);
     QTest::mouseClick(frmMain->btnDisconnect, Qt::LeftButton);
 
-    frmMain->edtPort->setText(QStringLiteral("abc"));
+    frmMain->edtPort->setText(port);
     QTest::mouseClick(frmMain->btnConnect, Qt::LeftButton);
     QCOMPARE(recorder.boxes.size(), size_t(1));
-    QCOMPARE(recorder.boxes[0].text, QStringLiteral("'abc' is not a valid integer value."));
+    QCOMPARE(recorder.boxes[0].text, shown);
     QCOMPARE(recorder.boxes[0].caption, QCoreApplication::applicationName());
     QCOMPARE(recorder.boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(frmMain->lbCommunication->count(), 0);

@@ -106,6 +106,42 @@ TEST_F(FakeClientTest, ConnectFailuresCloseWhatTheyOpened)
     }
 }
 
+// Which host texts reach the system's name lookup. The lookup here fails
+// for every name, so only a text the component reads itself connects.
+TEST_F(FakeClientTest, HostTextsThatNeedNoLookup)
+{
+    const std::string unknown = "Socket Error # 11001\r\nHost not found.";
+    const struct {
+        std::string host;
+        std::string outcome;
+        int lookups;
+    } cases[] = {
+        {"localhost", kNoError, 0},
+        {"LocalHost", kNoError, 0},
+        {"LOCALHOST", kNoError, 0},
+        {"127.0.0.1", kNoError, 0},
+        {"127.0.0.1.", unknown, 1},
+        {"localhost.", unknown, 1},
+        // A name with a NUL byte is no name; the lookup is not asked.
+        {std::string("127.0.0.1\0evil.example", 22), unknown, 0},
+        {std::string("localhost\0", 10), unknown, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.host);
+        SetUp();
+        SetError(Call::LookupIPv4, 11001);
+        client->Host = c.host;
+        EXPECT_EQ(ErrorOf([&] { client->Connect(); }), c.outcome);
+        EXPECT_EQ(Stats().lookups, c.lookups);
+        EXPECT_EQ(client->Connected(), c.outcome == kNoError);
+    }
+    // With a lookup that finds every name, a NUL still makes the host unknown.
+    SetUp();
+    client->Host = std::string("127.0.0.1\0evil.example", 22);
+    EXPECT_EQ(ErrorOf([&] { client->Connect(); }), unknown);
+    EXPECT_EQ(Stats().lookups, 0);
+}
+
 TEST_F(FakeClientTest, ReceivesOfTheConfiguredSizeFeedTheReads)
 {
     client->RecvBufferSize = 4;
@@ -158,6 +194,9 @@ TEST_F(FakeClientTest, ReceiveFailures)
          "Socket Error # 10053\r\nSoftware caused connection abort.", false, {}},
         {"aborted, part of a line", {Data("part"), Failure(10053)}, Line, "part", false, {}},
         {"aborted, part of an integer", {Data("\x01\x02"), Failure(10053)}, Integer, kClosed,
+         false, {}},
+        {"shut down, part of a line", {Data("part"), Failure(10058)}, Line, "part", false, {}},
+        {"shut down, part of an integer", {Data("\x01\x02"), Failure(10058)}, Integer, kClosed,
          false, {}},
         {"reset", {Data("pa"), Failure(10054)}, Line,
          "Socket Error # 10054\r\nConnection reset by peer.", true, {}},

@@ -76,6 +76,16 @@ TEST(IntegerText, StrToIntFailsWithTheWholeUntrimmedText)
         EXPECT_EQ(e.Message(), "' 12 ' is not a valid integer value");
         EXPECT_EQ(e.ClassName(), "EConvertError");
     }
+    // The message keeps its full length past a NUL.
+    try {
+        StrToInt(
+            std::string("8\0"
+                        "0",
+                        3));
+        FAIL() << "no exception";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), std::string("'8") + '\0' + "0' is not a valid integer value");
+    }
 }
 
 }  // namespace

@@ -96,8 +96,8 @@ void CheckInteger(std::string_view text)
         FUZZ_CHECK(!expected);
         const std::string message = "'" + std::string(text) + "' is not a valid integer value";
         FUZZ_CHECK(InvalidIntegerMessage(text) == message);
-        // The exception carries its text as a C string: it ends at a NUL.
-        FUZZ_CHECK(e.Message() == message.substr(0, message.find('\0')));
+        // The exception carries its whole text, NUL bytes included.
+        FUZZ_CHECK(e.Message() == message);
         FUZZ_CHECK(e.ClassName() == "EConvertError");
     }
 }

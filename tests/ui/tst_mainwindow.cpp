@@ -4,8 +4,10 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 #include "component.h"
+#include "legacyfont.h"
 #include "windowfixture.h"
 
 using S = ScriptedServer;
@@ -36,6 +38,7 @@ private slots:
     void quitClosesTheConnection();
     void typedCommandReadsNothing();
     void gbkTextBothWays();
+    void longTextsAreTakenWhole();
 
     void refusedConnect();
     void closeRightAfterAccept();
@@ -56,10 +59,9 @@ void tst_MainWindow::layout_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
-    // Labels sized to their text are checked by position only.
     QTest::newRow("Label1") << "Label1" << QRect(140, 8, 77, 16) << "客户端";
-    QTest::newRow("Label2") << "Label2" << QRect(9, 45, -1, -1) << "主机";
-    QTest::newRow("Label3") << "Label3" << QRect(165, 45, -1, -1) << "端口";
+    QTest::newRow("Label2") << "Label2" << QRect(9, 45, 24, 13) << "主机";
+    QTest::newRow("Label3") << "Label3" << QRect(165, 45, 24, 13) << "端口";
     QTest::newRow("Bevel1") << "Bevel1" << QRect(6, 37, 233, 61) << "";
     QTest::newRow("Label4") << "Label4" << QRect(9, 136, 60, 13) << "可选命令：";
     QTest::newRow("Label5") << "Label5" << QRect(8, 108, 105, 13) << "与服务器通信";
@@ -84,10 +86,7 @@ void tst_MainWindow::layout()
 
     auto *component = f.form->findChild<QWidget *>(name);
     QVERIFY(component);
-    if (geometry.width() < 0)
-        QCOMPARE(component->pos(), geometry.topLeft());
-    else
-        QCOMPARE(component->geometry(), geometry);
+    QCOMPARE(component->geometry(), geometry);
 
     QString shown;
     if (auto *label = qobject_cast<QLabel *>(component)) shown = label->text();
@@ -118,6 +117,12 @@ void tst_MainWindow::creationOrderAndTags()
     QVERIFY(f.form->Label1->font().bold() && f.form->Label5->font().bold());
     QCOMPARE(f.form->Label1->font().pixelSize(), 13);
     QCOMPARE(f.form->Label5->font().pixelSize(), 11);
+    // The window's font, which every other control uses.
+    QCOMPARE(f.form->font().pixelSize(), 11);
+    QVERIFY(!f.form->font().bold());
+    QCOMPARE(f.form->edtHost->font(), f.form->font());
+    // Labels sized to their text grow with the text height.
+    QCOMPARE(LegacyFont::TextExtent(QStringLiteral("主机"), f.form->font(), 26), QSize(48, 26));
     QCOMPARE(f.form->palette().color(QPalette::Window), f.form->palette().color(QPalette::Button));
 
     QStringList items;
@@ -213,30 +218,49 @@ void tst_MainWindow::enablingTable()
 
 void tst_MainWindow::command_data()
 {
+    // The position picked (-1: none), then, when not null, a text put into
+    // the field or keys typed into the emptied field.
     QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("keys");
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QByteArray>("wire");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("Date") << 0 << QByteArray("2026-12-15\r\n") << QByteArray("Date\r\n")
-                          << "2026-12-15";
-    QTest::newRow("Time") << 1 << QByteArray("07:45:12\n") << QByteArray("Time\r\n") << "07:45:12";
-    QTest::newRow("TickCount 1000") << 2 << QByteArray("\x00\x00\x03\xE8", 4)
-                                    << QByteArray("TickCount\r\n") << "windows 运行1000毫秒";
+    QTest::newRow("Date") << 0 << QString() << QString() << QByteArray("2026-12-15\r\n")
+                          << QByteArray("Date\r\n") << "2026-12-15";
+    QTest::newRow("Time") << 1 << QString() << QString() << QByteArray("07:45:12\n")
+                          << QByteArray("Time\r\n") << "07:45:12";
+    QTest::newRow("TickCount 1000")
+        << 2 << QString() << QString() << QByteArray("\x00\x00\x03\xE8", 4)
+        << QByteArray("TickCount\r\n") << "windows 运行1000毫秒";
     // -1 is a real answer and is shown as one.
-    QTest::newRow("TickCount -1") << 2 << QByteArray("\xFF\xFF\xFF\xFF", 4)
+    QTest::newRow("TickCount -1") << 2 << QString() << QString()
+                                  << QByteArray("\xFF\xFF\xFF\xFF", 4)
                                   << QByteArray("TickCount\r\n") << "windows 运行-1毫秒";
     QTest::newRow("unknown command")
-        << 3 << QByteArray("Unknown command\r\n") << QByteArray("Doh! an unknown Command...\r\n")
-        << "Unknown command";
-    QTest::newRow("CR CR LF keeps one CR")
-        << 0 << QByteArray("abc\r\r\n") << QByteArray("Date\r\n") << "abc\r";
-    QTest::newRow("NUL cuts the line")
-        << 1 << QByteArray("ab\0cd\r\n", 7) << QByteArray("Time\r\n") << "ab";
+        << 3 << QString() << QString() << QByteArray("Unknown command\r\n")
+        << QByteArray("Doh! an unknown Command...\r\n") << "Unknown command";
+    QTest::newRow("CR CR LF keeps one CR") << 0 << QString() << QString() << QByteArray("abc\r\r\n")
+                                           << QByteArray("Date\r\n") << "abc\r";
+    QTest::newRow("NUL cuts the line") << 1 << QString() << QString() << QByteArray("ab\0cd\r\n", 7)
+                                       << QByteArray("Time\r\n") << "ab";
+    // The answer's form follows the position, not the text.
+    QTest::newRow("TickCount position, text edited")
+        << 2 << "x" << QString() << QByteArray("\x00\x00\x03\xE8", 4) << QByteArray("x\r\n")
+        << "windows 运行1000毫秒";
+    QTest::newRow("TickCount typed, no position")
+        << -1 << "TickCount" << QString() << QByteArray("\x00\x00\x03\xE8", 4)
+        << QByteArray("TickCount\r\n") << "";
+    QTest::newRow("tic completes to TickCount")
+        << -1 << QString() << "tic" << QByteArray("\x00\x00\x03\xE8", 4)
+        << QByteArray("tickCount\r\n") << "windows 运行1000毫秒";
 }
 
 void tst_MainWindow::command()
 {
     QFETCH(int, position);
+    QFETCH(QString, text);
+    QFETCH(QString, keys);
     QFETCH(QByteArray, answer);
     QFETCH(QByteArray, wire);
     QFETCH(QString, shown);
@@ -245,11 +269,17 @@ void tst_MainWindow::command()
     WindowFixture f;
     f.connectTo(server.port());
     f.pick(position);
+    if (!text.isNull()) f.form->cboCommands->setEditText(text);
+    if (!keys.isNull()) {
+        f.form->cboCommands->setEditText(QString());
+        f.form->cboCommands->setFocus();
+        QTest::keyClicks(f.form->cboCommands, keys);
+    }
     f.send();
 
+    const QString sent = QString::fromLatin1(wire.chopped(2));
     QCOMPARE(f.lines(),
-             QStringList({kAnswer + shown, kCommand + f.form->cboCommands->itemText(position),
-                          kAnswer + "Hello there", kConnected}));
+             QStringList({kAnswer + shown, kCommand + sent, kAnswer + "Hello there", kConnected}));
     QVERIFY(f.boxes.empty());
     QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
     QVERIFY(server.waitDone());
@@ -303,13 +333,36 @@ void tst_MainWindow::gbkTextBothWays()
     f.form->cboCommands->setCurrentIndex(-1);
     f.form->cboCommands->setEditText(QStringLiteral("命令") + QString::fromUcs4(U"\U0001F600"));
     f.send();
+    // The log shows what went out: the character with no GBK form as "?".
+    QCOMPARE(f.lines().mid(0, 2), QStringList({kAnswer, kCommand + QStringLiteral("命令?")}));
     // 0x80 is the euro sign in code page 936; 0xFF has no meaning and shows
     // as the replacement character without losing the rest of the line.
-    QCOMPARE(f.lines().mid(0, 2), QStringList({kAnswer, kCommand + QStringLiteral("命令") +
-                                                            QString::fromUcs4(U"\U0001F600")}));
     f.pick(0);
     f.send();
     QCOMPARE(f.lines().at(0), kAnswer + QStringLiteral("ok €\uFFFD!"));
+}
+
+void tst_MainWindow::longTextsAreTakenWhole()
+{
+    // Past the toolkit's default cap of 32,767 characters: blanks before a
+    // part of an address and zeros before a port number still convert.
+    const QString host = QString(40000, QLatin1Char(' ')) + QStringLiteral("127.0.0.1");
+    const QString command(40000, QLatin1Char('x'));
+    S server({S::send(kGreeting), S::expect(command.toStdString() + "\r\n")});
+    WindowFixture f;
+    f.form->edtHost->setText(host);
+    f.form->edtPort->setText(QString(40000, QLatin1Char('0')) + QString::number(server.port()));
+    QTest::mouseClick(f.form->btnConnect, Qt::LeftButton);
+    QCOMPARE(f.form->IdTCPClient->Host.size(), size_t(host.size()));
+    QVERIFY(f.form->IdTCPClient->Connected());
+    f.pick(-1);
+    f.form->cboCommands->setEditText(command);
+    f.send();
+    QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
+    QVERIFY(server.waitDone());
+    QVERIFY(server.received() == command.toStdString() + "\r\n");  // no 40 kB failure text
+    QVERIFY(server.failures().empty());
+    QVERIFY(f.boxes.empty());
 }
 
 void tst_MainWindow::refusedConnect()
@@ -362,6 +415,13 @@ void tst_MainWindow::portTextEscapesHandler_data()
                                  << "Port 70000 is out of range (0 to 65535)";
     QTest::newRow("negative") << "-1"
                               << "Port -1 is out of range (0 to 65535)";
+    // The whole text, past the NUL.
+    QTest::newRow("NUL inside") << QString::fromUtf8(
+                                       "8\0"
+                                       "0",
+                                       3)
+                                << QStringLiteral("'8") + QChar(0) +
+                                       QStringLiteral("0' is not a valid integer value");
 }
 
 void tst_MainWindow::portTextEscapesHandler()
@@ -452,11 +512,31 @@ void tst_MainWindow::tabOrderSkipsDisabledControls()
 void tst_MainWindow::keysOnButtons()
 {
     WindowFixture f;
-    // Enter and Escape in a field do nothing: there is no default button.
-    QTest::keyClick(f.form->edtHost, Qt::Key_Return);
-    QTest::keyClick(f.form->edtHost, Qt::Key_Escape);
+    // Enter and Escape in a field do nothing: there is no default or cancel
+    // button, and nothing closes the window or ends the program. Run in the
+    // event loop, so a posted quit would end it early with code 0.
+    std::vector<std::unique_ptr<QSignalSpy>> clicks;
+    for (TButton *button :
+         {f.form->btnConnect, f.form->btnDisconnect, f.form->btnExit, f.form->btnSendCommand})
+        clicks.push_back(std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked));
+    f.form->SetCommandControlsEnabled(true);
+    QTimer::singleShot(0, [&f] {
+        for (QWidget *field :
+             {static_cast<QWidget *>(f.form->edtHost), static_cast<QWidget *>(f.form->edtPort),
+              static_cast<QWidget *>(f.form->cboCommands)}) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return);
+            QTest::keyClick(field, Qt::Key_Escape);
+        }
+        QTimer::singleShot(100, [] { QCoreApplication::exit(7); });
+    });
+    QCOMPARE(QCoreApplication::exec(), 7);
+    for (const auto &spy : clicks) QCOMPARE(spy->count(), 0);
+    QVERIFY(f.boxes.empty());
+    QVERIFY(f.escaped.isEmpty());
     QVERIFY(f.form->isVisible());
     QVERIFY(f.form->btnDisconnect->isEnabled());
+    f.form->SetCommandControlsEnabled(false);
 
     // Enter clicks the button that has the focus.
     f.form->btnDisconnect->setFocus();

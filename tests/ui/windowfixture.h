@@ -9,6 +9,7 @@
 #include "boxrecorder.h"
 #include "fMain.h"
 #include "idtcpclient.h"
+#include "messagebox.h"
 #include "scriptedserver.h"
 #include "tbutton.h"
 #include "tcombobox.h"
@@ -22,9 +23,8 @@ public:
     WindowFixture()
     {
         QCoreApplication::setApplicationName(QStringLiteral("Tcpclient"));
-        form = std::make_unique<TfrmMain>([this](const std::exception &error) {
-            escaped.push_back(QString::fromUtf8(error.what()));
-        });
+        form = std::make_unique<TfrmMain>(
+            [this](const std::exception &error) { escaped.push_back(ErrorText(error)); });
         form->FormCreate();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));

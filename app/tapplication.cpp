@@ -10,6 +10,7 @@
 #include "exception.h"
 #include "fMain.h"
 #include "messagebox.h"
+#include "operationabandoned.h"
 #include "platform.h"
 
 namespace {
@@ -115,6 +116,8 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
         ShowException(error);
+        return false;
+    } catch (const OperationAbandoned &) {
         return false;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "operationabandoned.h"
+
 void DispatchEvent(const std::function<void()> &handler, const ErrorHandler &onError)
 {
     try {
@@ -11,5 +13,7 @@ void DispatchEvent(const std::function<void()> &handler, const ErrorHandler &onE
             onError(error);
         else
             std::fprintf(stderr, "%s\n", error.what());
+    } catch (const OperationAbandoned &) {
+        // The user chose to leave while the handler waited: nothing to say.
     }
 }

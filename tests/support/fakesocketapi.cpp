@@ -7,6 +7,7 @@
 
 #include "exception.h"
 #include "socketapi.h"
+#include "wsaerrors.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ struct State {
     std::string startupFailure;
     std::map<FakeSocketApi::Call, int> errors;
     bool readable = true;
+    int connectWaits = -1;  // -1: connects complete at once
     std::deque<FakeSocketApi::Chunk> script;
     std::string_view forever;
     std::size_t foreverPos = 0;
@@ -69,6 +71,7 @@ namespace FakeSocketApi {
 void Reset() { S() = State{}; }
 void SetStartupFailure(const std::string &reason) { S().startupFailure = reason; }
 void SetError(Call call, int code) { S().errors[call] = code; }
+void SetConnectPending(int waits) { S().connectWaits = waits; }
 void SetReadable(bool readable) { S().readable = readable; }
 void Script(std::vector<Chunk> chunks) { S().script.assign(chunks.begin(), chunks.end()); }
 
@@ -115,6 +118,24 @@ int LookupIPv4(const std::string &, std::uint32_t &address)
 }
 
 int Connect(SocketHandle, std::uint32_t, std::uint16_t) { return ErrorOf(Call::Connect); }
+
+int ConnectStart(SocketHandle, std::uint32_t, std::uint16_t)
+{
+    if (const int err = ErrorOf(Call::Connect)) return err;
+    return S().connectWaits < 0 ? 0 : Wsa::EWouldBlock;
+}
+
+int ConnectWait(SocketHandle, int, bool &done)
+{
+    done = S().connectWaits-- <= 0;
+    return 0;
+}
+
+int SetIoSlice(SocketHandle, int ms)
+{
+    S().counters.ioSliceMs = ms;
+    return 0;
+}
 
 int Send(SocketHandle, const char *data, std::size_t len, std::size_t &sent)
 {

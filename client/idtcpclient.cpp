@@ -121,7 +121,7 @@ void TIdTCPClient::ConnectSocket(std::uint32_t address, std::uint16_t port)
 // Whether err says only that a slice of a wait ran out, and the wait goes on.
 bool TIdTCPClient::KeepsWaiting(int err)
 {
-    if (!sliced_ || (err != Wsa::EWouldBlock && err != Wsa::ETimedOut)) return false;
+    if (!sliced_ || err != Wsa::EWouldBlock) return false;
     WaitOrAbandon();
     return true;
 }

@@ -38,8 +38,8 @@ int ConnectStart(SocketHandle s, std::uint32_t address, std::uint16_t port);
 int ConnectWait(SocketHandle s, int timeoutMs, bool &done);
 // Bounds every later blocking send and receive on s to about ms
 // milliseconds: one that moves nothing in that time fails with EWouldBlock
-// or ETimedOut and leaves the connection as it was, so the caller may simply
-// call again. Nothing on the wire changes.
+// and leaves the connection as it was, so the caller may simply call again.
+// Nothing on the wire changes. ETimedOut stays a failure of the connection.
 int SetIoSlice(SocketHandle s, int ms);
 // Sends at most len bytes; sent tells how many went.
 int Send(SocketHandle s, const char *data, std::size_t len, std::size_t &sent);

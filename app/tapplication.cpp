@@ -11,6 +11,7 @@
 #include "fMain.h"
 #include "gbktext.h"
 #include "messagebox.h"
+#include "operationabandoned.h"
 #include "platform.h"
 
 namespace {
@@ -118,6 +119,8 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
         ShowException(error);
+        return false;
+    } catch (const OperationAbandoned &) {
         return false;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "exception.h"
 #include "integertext.h"
+#include "operationabandoned.h"
 #include "socketerror.h"
 #include "wsaerrors.h"
 
@@ -79,6 +80,9 @@ void TIdTCPClient::Connect()
             throw Exception("Cannot allocate socket.", "EIdInvalidSocket");
         }
         socket_ = s;
+        // The slices change nothing on the wire, and an answer that comes
+        // within one still costs a single receive.
+        sliced_ = OnWaiting && SocketApi::SetIoSlice(socket_, WaitSliceMs) == 0;
         if (const int err = SocketApi::BindAny(socket_)) {
             if (err == Wsa::EAddrInUse) {
                 throw Exception("Could not bind socket. Address and port are already in use.",
@@ -88,7 +92,7 @@ void TIdTCPClient::Connect()
         }
         const std::uint32_t address = ResolveHost(Host);
         const auto port = static_cast<std::uint16_t>(Port & 0xFFFF);
-        if (const int err = SocketApi::Connect(socket_, address, port)) RaiseSocketError(err);
+        ConnectSocket(address, port);
         state_ = State::Open;
         if (OnConnected) OnConnected();
     } catch (...) {
@@ -98,6 +102,42 @@ void TIdTCPClient::Connect()
         state_ = State::Closed;
         throw;
     }
+}
+
+void TIdTCPClient::ConnectSocket(std::uint32_t address, std::uint16_t port)
+{
+    if (!OnWaiting) {
+        if (const int err = SocketApi::Connect(socket_, address, port)) RaiseSocketError(err);
+        return;
+    }
+    int err = SocketApi::ConnectStart(socket_, address, port);
+    while (err == Wsa::EWouldBlock) {
+        bool done = false;
+        err = SocketApi::ConnectWait(socket_, WaitSliceMs, done);
+        if (err == 0 && !done) {
+            WaitOrAbandon();
+            err = Wsa::EWouldBlock;
+        }
+    }
+    if (err != 0) RaiseSocketError(err);
+}
+
+// Whether err says only that a slice of a wait ran out, and the wait goes on.
+bool TIdTCPClient::KeepsWaiting(int err)
+{
+    if (!sliced_ || err != Wsa::EWouldBlock) return false;
+    WaitOrAbandon();
+    return true;
+}
+
+// Lets the hook look around; when it says stop, the socket is closed and the
+// pending call ends by throwing OperationAbandoned.
+void TIdTCPClient::WaitOrAbandon()
+{
+    if (OnWaiting()) return;
+    if (socket_ != kInvalidSocket) CloseSocket();
+    state_ = State::Closed;
+    throw OperationAbandoned{};
 }
 
 bool TIdTCPClient::Connected() const { return state_ == State::Open; }
@@ -129,7 +169,9 @@ void TIdTCPClient::WriteLn(std::string_view line)
     std::size_t done = 0;
     while (done < out.size()) {
         std::size_t sent = 0;
-        if (const int err = SocketApi::Send(socket_, out.data() + done, out.size() - done, sent)) {
+        const int err = SocketApi::Send(socket_, out.data() + done, out.size() - done, sent);
+        if (err != 0 && KeepsWaiting(err)) continue;
+        if (err != 0) {
             if (err == Wsa::EShutdown || err == Wsa::EConnAborted || err == Wsa::EConnReset) {
                 CloseSocket();
                 state_ = State::Closed;
@@ -173,9 +215,9 @@ std::int32_t TIdTCPClient::ReadInteger()
 std::size_t TIdTCPClient::InputBufferSize() const { return input_.Size(); }
 
 // Waits for data and receives once into the buffer. Returns true when bytes
-// arrived; false when the socket was closed (by the server, or by a receive
-// failing as shut down or aborted) while bytes are still buffered. With an
-// empty buffer those cases throw instead. The server's close raises
+// arrived, or when a slice of the wait ran out and the wait goes on; false when the socket was
+// closed (by the server, or by a receive failing as shut down or aborted) while bytes are still
+// buffered. With an empty buffer those cases throw instead. The server's close raises
 // OnDisconnected before anything is returned or thrown.
 bool TIdTCPClient::ReceiveOnce()
 {
@@ -194,6 +236,7 @@ bool TIdTCPClient::ReceiveOnce()
     std::size_t received = 0;
     const int err = SocketApi::Receive(socket_, space.data(), want, received);
     ++receiveCount_;
+    if (err != 0 && KeepsWaiting(err)) return true;
     if (err == 0 && received > 0) {
         input_.Commit(received);
         return true;

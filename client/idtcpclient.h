@@ -40,6 +40,13 @@ public:
     // Raised by Disconnect, and by a read that meets the server's close
     // before that read returns or fails.
     std::function<void()> OnDisconnected;
+    // Called about every WaitSliceMs while a connect, send or receive waits
+    // on the network, when set before Connect. Returning false abandons the
+    // operation: the socket is closed with nothing more sent, no event is
+    // raised, and the call throws OperationAbandoned. Without it, calls block
+    // until their bytes have moved. The wait of a ReadTimeout does not call it.
+    std::function<bool()> OnWaiting;
+    static constexpr int WaitSliceMs = 100;
 
     void Connect();
     // True while a connection exists and its socket is open. Never touches
@@ -72,10 +79,14 @@ private:
     enum class State { NotConnected, Open, Closed };
 
     bool ReceiveOnce();
+    void ConnectSocket(std::uint32_t address, std::uint16_t port);
+    bool KeepsWaiting(int err);
+    void WaitOrAbandon();
     void CloseSocket();
 
     State state_ = State::NotConnected;
     SocketHandle socket_ = kInvalidSocket;
+    bool sliced_ = false;  // sends and receives return after WaitSliceMs
     InputReader input_;
     std::uint64_t receiveCount_ = 0;
 };

@@ -29,6 +29,18 @@ int BindAny(SocketHandle s);
 // address, in network byte order.
 int LookupIPv4(const std::string &host, std::uint32_t &address);
 int Connect(SocketHandle s, std::uint32_t address, std::uint16_t port);
+// A connect in two steps, so the caller can do other work while it goes on.
+// ConnectStart returns 0 when the connect completed at once, EWouldBlock
+// while it goes on, or the failure. ConnectWait waits up to timeoutMs (0: no
+// limit) for it; done tells whether it has ended, and then the return is its
+// outcome and the socket blocks again as after Connect.
+int ConnectStart(SocketHandle s, std::uint32_t address, std::uint16_t port);
+int ConnectWait(SocketHandle s, int timeoutMs, bool &done);
+// Bounds every later blocking send and receive on s to about ms
+// milliseconds: one that moves nothing in that time fails with EWouldBlock
+// and leaves the connection as it was, so the caller may simply call again.
+// Nothing on the wire changes. ETimedOut stays a failure of the connection.
+int SetIoSlice(SocketHandle s, int ms);
 // Sends at most len bytes; sent tells how many went.
 int Send(SocketHandle s, const char *data, std::size_t len, std::size_t &sent);
 // Waits until the socket has data or the peer closed it; no time limit

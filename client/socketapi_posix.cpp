@@ -2,6 +2,7 @@
 // to the Windows Sockets numbers (posixerrors.cpp).
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -14,6 +15,7 @@
 
 #include "posixerrors.h"
 #include "socketapi.h"
+#include "wsaerrors.h"
 
 namespace {
 
@@ -36,6 +38,31 @@ int Transfer(Call call, std::size_t &moved)
     }
     moved = static_cast<std::size_t>(n);
     return 0;
+}
+
+sockaddr_in Remote(std::uint32_t address, std::uint16_t port)
+{
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_addr.s_addr = address;
+    remote.sin_port = htons(port);
+    return remote;
+}
+
+int SetBlocking(int fd, bool blocking)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return -1;
+    return ::fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
+}
+
+// The outcome of a connect that has ended: the error the socket kept.
+int ConnectOutcome(int fd)
+{
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return LastError();
+    return err == 0 ? 0 : WsaErrorFromErrno(err);
 }
 
 }  // namespace
@@ -90,10 +117,7 @@ int LookupIPv4(const std::string &host, std::uint32_t &address)
 
 int Connect(SocketHandle s, std::uint32_t address, std::uint16_t port)
 {
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_addr.s_addr = address;
-    remote.sin_port = htons(port);
+    const sockaddr_in remote = Remote(address, port);
     if (::connect(Fd(s), reinterpret_cast<const sockaddr *>(&remote), sizeof remote) == 0) {
         return 0;
     }
@@ -103,10 +127,46 @@ int Connect(SocketHandle s, std::uint32_t address, std::uint16_t port)
     while (::poll(&p, 1, -1) < 0) {
         if (errno != EINTR) return LastError();
     }
-    int err = 0;
-    socklen_t len = sizeof err;
-    if (::getsockopt(Fd(s), SOL_SOCKET, SO_ERROR, &err, &len) != 0) return LastError();
-    return err == 0 ? 0 : WsaErrorFromErrno(err);
+    return ConnectOutcome(Fd(s));
+}
+
+int ConnectStart(SocketHandle s, std::uint32_t address, std::uint16_t port)
+{
+    if (SetBlocking(Fd(s), false) != 0) return LastError();
+    const sockaddr_in remote = Remote(address, port);
+    if (::connect(Fd(s), reinterpret_cast<const sockaddr *>(&remote), sizeof remote) == 0) {
+        return SetBlocking(Fd(s), true) == 0 ? 0 : LastError();
+    }
+    // An interrupted connect also goes on in the background.
+    if (errno == EINPROGRESS || errno == EINTR) return Wsa::EWouldBlock;
+    const int err = LastError();
+    SetBlocking(Fd(s), true);
+    return err;
+}
+
+int ConnectWait(SocketHandle s, int timeoutMs, bool &done)
+{
+    done = false;
+    pollfd p{Fd(s), POLLOUT, 0};
+    const int n = ::poll(&p, 1, timeoutMs == 0 ? -1 : timeoutMs);
+    // A signal ends the wait early, as a time-out does: the caller looks
+    // around and waits again.
+    if (n == 0 || (n < 0 && errno == EINTR)) return 0;
+    if (n < 0) return LastError();
+    done = true;
+    const int err = ConnectOutcome(Fd(s));
+    if (SetBlocking(Fd(s), true) != 0 && err == 0) return LastError();
+    return err;
+}
+
+int SetIoSlice(SocketHandle s, int ms)
+{
+    const timeval slice{ms / 1000, (ms % 1000) * 1000};
+    if (::setsockopt(Fd(s), SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice) != 0 ||
+        ::setsockopt(Fd(s), SOL_SOCKET, SO_SNDTIMEO, &slice, sizeof slice) != 0) {
+        return LastError();
+    }
+    return 0;
 }
 
 int Send(SocketHandle s, const char *data, std::size_t len, std::size_t &sent)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "exception.h"
+#include "operationabandoned.h"
 
 namespace {
 
@@ -25,5 +26,7 @@ void DispatchEvent(const std::function<void()> &handler, const ErrorHandler &onE
             onError(error);
         else
             WriteLine(stderr, MessageOf(error));
+    } catch (const OperationAbandoned &) {
+        // The user chose to leave while the handler waited: nothing to say.
     }
 }

@@ -9,5 +9,5 @@ using ErrorHandler = std::function<void(const std::exception &)>;
 // Runs handler. An error that escapes it must not unwind through the
 // toolkit's event delivery, so it stops here and goes to onError; the event
 // loop then goes on. Without an onError the error is written to standard
-// error.
+// error. An abandoned network operation ends here silently.
 void DispatchEvent(const std::function<void()> &handler, const ErrorHandler &onError);

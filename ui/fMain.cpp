@@ -10,6 +10,7 @@
 #include "component.h"
 #include "idtcpclient.h"
 #include "legacyfont.h"
+#include "networkwait.h"
 #include "tbevel.h"
 #include "tbutton.h"
 #include "tcombobox.h"
@@ -195,9 +196,11 @@ void TfrmMain::SetTabOrder()
 
 void TfrmMain::ConnectEvents()
 {
+    networkWait_ = new NetworkWait(this, btnExit);
     const auto route = [this](TButton *button, void (TfrmMain::*handler)()) {
         connect(button, &QPushButton::clicked, this, [this, handler] {
             DispatchEvent([this, handler] { (this->*handler)(); }, onUncaughtError_);
+            networkWait_->AfterHandler();
         });
     };
     route(btnConnect, &TfrmMain::btnConnectClick);
@@ -208,6 +211,9 @@ void TfrmMain::ConnectEvents()
     // they run nested in the handler that made that call.
     IdTCPClient->OnConnected = [this] { IdTCPClientConnected(); };
     IdTCPClient->OnDisconnected = [this] { IdTCPClientDisconnected(); };
+    // While the exchange waits on the network the window still paints and
+    // can be closed; the rest of its input is dropped.
+    IdTCPClient->OnWaiting = [this] { return networkWait_->KeepWaiting(); };
 }
 
 void TfrmMain::FormCreate()

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+class NetworkWait;
 class TBevel;
 class TButton;
 class TComboBox;
@@ -79,6 +80,7 @@ private:
     void ApplyOuterGeometry();
 
     ErrorHandler onUncaughtError_;
+    NetworkWait *networkWait_ = nullptr;  // a child of the window
     std::vector<QWidget *> components_;
     bool shownOnce_ = false;
 };

@@ -6,15 +6,25 @@
 // `strace -c -f` on this program tells the client's system calls apart from
 // the responder's. Every benchmark runs a fixed number of exchanges, so the
 // counts divide evenly: see kExchanges.
+//
+// The component runs as the window runs it, with a wait hook, so its sends
+// and receives are sliced. Every case is repeated, the repetitions of all
+// cases interleaved at random, on one CPU; the end shows the component's
+// time over the baseline's, repetition by repetition.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "idtcpclient.h"
 #include "responder.h"
@@ -33,6 +43,7 @@ void BM_Component(benchmark::State &state)
     TIdTCPClient client;
     client.Host = "127.0.0.1";
     client.Port = responder.port();
+    client.OnWaiting = [] { return true; };
     client.Connect();
     for (auto _ : state) {
         client.WriteLn(kRequest);
@@ -90,15 +101,107 @@ void BM_Baseline(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_Component<false>)->Name("WriteLn+ReadLn")->Iterations(kExchanges)->UseRealTime();
+constexpr int kRepetitions = 15;
+
+BENCHMARK(BM_Component<false>)
+    ->Name("WriteLn+ReadLn")
+    ->Iterations(kExchanges)
+    ->Repetitions(kRepetitions)
+    ->UseRealTime();
 BENCHMARK(BM_Baseline<false>)
     ->Name("Baseline send+recv line")
     ->Iterations(kExchanges)
+    ->Repetitions(kRepetitions)
     ->UseRealTime();
-BENCHMARK(BM_Component<true>)->Name("WriteLn+ReadInteger")->Iterations(kExchanges)->UseRealTime();
+BENCHMARK(BM_Component<true>)
+    ->Name("WriteLn+ReadInteger")
+    ->Iterations(kExchanges)
+    ->Repetitions(kRepetitions)
+    ->UseRealTime();
 BENCHMARK(BM_Baseline<true>)
     ->Name("Baseline send+recv integer")
     ->Iterations(kExchanges)
+    ->Repetitions(kRepetitions)
     ->UseRealTime();
 
-BENCHMARK_MAIN();
+namespace {
+
+// Keeps each repetition's time per exchange, by case, in the order run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            times[run.run_name.function_name + " real"].push_back(run.GetAdjustedRealTime());
+            times[run.run_name.function_name + " CPU"].push_back(run.GetAdjustedCPUTime());
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, std::vector<double>> times;
+};
+
+// Repetition i of the component over repetition i of the baseline, in real
+// and in CPU time.
+void PrintRatios(const RatioReporter &reporter, const std::string &component,
+                 const std::string &baseline)
+{
+    for (const char *clock : {" real", " CPU"}) {
+        const auto c = reporter.times.find(component + clock);
+        const auto b = reporter.times.find(baseline + clock);
+        if (c == reporter.times.end() || b == reporter.times.end()) continue;
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(c->second.size(), b->second.size()); ++i)
+            ratios.push_back(c->second[i] / b->second[i]);
+        if (ratios.empty()) continue;
+        const double ofMedians = median(c->second) / median(b->second);
+        std::sort(ratios.begin(), ratios.end());
+        const std::size_t n = ratios.size();
+        std::printf(
+            "%-19s%-5s / baseline: of medians %.3f; by repetition median %.3f, "
+            "quartiles %.3f..%.3f, range %.3f..%.3f\n",
+            component.c_str(), clock, ofMedians, ratios[n / 2], ratios[n / 4], ratios[n * 3 / 4],
+            ratios.front(), ratios.back());
+    }
+}
+
+// Both ends of every exchange on one CPU, the first this process may use:
+// a responder thread placed on another CPU swings the figures widely.
+void PinToOneCpu()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed)) continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        if (sched_setaffinity(0, sizeof one, &one) == 0) std::printf("pinned to CPU %d\n", cpu);
+        return;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    PinToOneCpu();
+    // Repetitions of all cases interleaved, unless the command line says
+    // otherwise. The ratios need every repetition, so show them all.
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatios(reporter, "WriteLn+ReadLn", "Baseline send+recv line");
+    PrintRatios(reporter, "WriteLn+ReadInteger", "Baseline send+recv integer");
+    benchmark::Shutdown();
+    return 0;
+}

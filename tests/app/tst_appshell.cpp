@@ -47,6 +47,8 @@ private slots:
     void portErrorReachesErrorBox();
     void exitWhileConnected();
     void realProgramExitsWithZero();
+    void realProgramEndsDuringAWait_data();
+    void realProgramEndsDuringAWait();
     void realProgramWithoutDisplayExitsWithOne();
 };
 
@@ -176,6 +178,48 @@ void tst_AppShell::realProgramExitsWithZero()
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+}
+
+void tst_AppShell::realProgramEndsDuringAWait_data()
+{
+    QTest::addColumn<bool>("answerWait");  // greeting sent, the command's answer never
+    QTest::addColumn<int>("signal");
+    QTest::newRow("greeting, SIGTERM") << false << SIGTERM;
+    QTest::newRow("answer, SIGINT") << true << SIGINT;
+    QTest::newRow("greeting, SIGHUP") << false << SIGHUP;
+}
+
+// A server that accepts and then never sends what the program waits for:
+// asked to end, the program gives the wait up at once, closes the
+// connection without another byte and exits as normally.
+void tst_AppShell::realProgramEndsDuringAWait()
+{
+    QFETCH(bool, answerWait);
+    QFETCH(int, signal);
+    std::vector<ScriptedServer::Step> script;
+    if (answerWait) script.push_back(ScriptedServer::send("Hi\r\n"));
+    ScriptedServer server(script, std::chrono::seconds(30));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    QStringList arguments{QString::number(server.port())};
+    if (answerWait) arguments << QStringLiteral("send");
+    program.start(QStringLiteral(WAIT_PROBE), arguments);
+    QVERIFY(program.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesTerminate(program.processId()), 10000);
+    QTest::qWait(1000);
+    QCOMPARE(program.state(), QProcess::Running);  // still waiting
+
+    ::kill(static_cast<pid_t>(program.processId()), signal);
+    // Generous: a program stuck in its wait never ends at all.
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(server.waitDone());
+    QVERIFY(server.sawEndOfStream());
+    QCOMPARE(server.received(), answerWait ? std::string("Date\r\n") : std::string());
+    QVERIFY(server.failures().empty());
 }
 
 void tst_AppShell::realProgramWithoutDisplayExitsWithOne()

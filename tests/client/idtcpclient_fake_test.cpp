@@ -10,6 +10,8 @@
 #include "exception.h"
 #include "fakesocketapi.h"
 #include "idtcpclient.h"
+#include "operationabandoned.h"
+#include "wsaerrors.h"
 
 namespace {
 
@@ -266,6 +268,72 @@ TEST_F(FakeClientTest, FailingOrEmptyWaitIsReadTimeout)
     EXPECT_TRUE(client->Connected());
     SetReadable(true);
     EXPECT_EQ(client->ReadLn(), "late");
+}
+
+// With a wait hook, every slice that runs out calls it, and the operation
+// goes on while it says so.
+TEST_F(FakeClientTest, WaitHookRunsEverySliceUntilTheBytesCome)
+{
+    int waits = 0;
+    client->OnWaiting = [&] { return ++waits > 0; };
+    SetConnectPending(2);
+    Script({Failure(Wsa::EWouldBlock), Data("Hi\r\n"), Failure(Wsa::EWouldBlock),
+            Failure(Wsa::EWouldBlock), Data("Answer\r\n")});
+    client->Connect();
+    EXPECT_EQ(Stats().ioSliceMs, TIdTCPClient::WaitSliceMs);
+    EXPECT_EQ(waits, 2);
+    EXPECT_EQ(client->ReadLn(), "Hi");
+    EXPECT_EQ(waits, 3);
+    client->WriteLn("Date");
+    EXPECT_EQ(client->ReadLn(), "Answer");
+    EXPECT_EQ(waits, 5);
+    EXPECT_EQ(Stats().sent, "Date\r\n");
+    EXPECT_TRUE(client->Connected());
+    EXPECT_TRUE(events.empty());
+}
+
+// When the hook says stop, whatever the wait was for: the socket is closed,
+// nothing more is sent, no event is raised, and the call throws the abandon
+// signal, which is no Exception.
+TEST_F(FakeClientTest, AbandonedWaitClosesTheSocketSilently)
+{
+    const struct {
+        const char *name;
+        std::function<void(TIdTCPClient &)> operation;
+    } cases[] = {
+        {"connect", [](TIdTCPClient &c) { SetConnectPending(10), c.Connect(); }},
+        {"greeting", [](TIdTCPClient &c) { c.Connect(), c.ReadLn(); }},
+        {"integer answer",
+         [](TIdTCPClient &c) { c.Connect(), c.WriteLn("Ticks"), c.ReadInteger(); }},
+        {"send",
+         [](TIdTCPClient &c) {
+             c.Connect(), SetError(Call::Send, Wsa::EWouldBlock), c.WriteLn("Date");
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        int waits = 0;
+        client->OnWaiting = [&] { return ++waits < 3; };
+        client->OnConnected = [this] { events.push_back("connected"); };
+        Script({Failure(Wsa::EWouldBlock), Failure(Wsa::EWouldBlock), Failure(Wsa::EWouldBlock)});
+        EXPECT_THROW(c.operation(*client), OperationAbandoned);
+        EXPECT_EQ(waits, 3);
+        EXPECT_FALSE(client->Connected());
+        EXPECT_EQ(Stats().opened, 1);
+        EXPECT_EQ(Stats().closed, 1);
+        EXPECT_EQ(Stats().badCloses, 0);
+        EXPECT_EQ(Stats().sent, std::string(c.name) == "integer answer" ? "Ticks\r\n" : "");
+        EXPECT_EQ(events, std::string(c.name) == "connect" ? Events{} : Events{"connected"});
+    }
+}
+
+// Without a hook nothing is sliced: a would-block is an error as any other.
+TEST_F(FakeClientTest, WithoutHookNoSliceAndNoWait)
+{
+    ConnectAndAsk({Failure(Wsa::EWouldBlock)});
+    EXPECT_EQ(Stats().ioSliceMs, 0);
+    EXPECT_THROW(client->ReadLn(), Exception);
 }
 
 TEST_F(FakeClientTest, EveryHandleOpenedIsClosedOnce)

@@ -7,6 +7,7 @@
 
 #include "exception.h"
 #include "socketapi.h"
+#include "wsaerrors.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ struct State {
     std::string startupFailure;
     std::map<FakeSocketApi::Call, int> errors;
     bool readable = true;
+    int connectWaits = -1;  // -1: connects complete at once
     std::deque<FakeSocketApi::Chunk> script;
     std::size_t sendLimit = 0;
     std::string_view forever;
@@ -76,6 +78,7 @@ namespace FakeSocketApi {
 void Reset() { S() = State{}; }
 void SetStartupFailure(const std::string &reason) { S().startupFailure = reason; }
 void SetError(Call call, int code) { S().errors[call] = code; }
+void SetConnectPending(int waits) { S().connectWaits = waits; }
 void SetReadable(bool readable) { S().readable = readable; }
 void Script(std::vector<Chunk> chunks) { S().script.assign(chunks.begin(), chunks.end()); }
 void Append(Chunk chunk) { S().script.push_back(std::move(chunk)); }
@@ -131,6 +134,27 @@ int Connect(SocketHandle s, std::uint32_t, std::uint16_t)
 {
     CheckOpen(s);
     return ErrorOf(Call::Connect);
+}
+
+int ConnectStart(SocketHandle s, std::uint32_t, std::uint16_t)
+{
+    CheckOpen(s);
+    if (const int err = ErrorOf(Call::Connect)) return err;
+    return S().connectWaits < 0 ? 0 : Wsa::EWouldBlock;
+}
+
+int ConnectWait(SocketHandle s, int, bool &done)
+{
+    CheckOpen(s);
+    done = S().connectWaits-- <= 0;
+    return 0;
+}
+
+int SetIoSlice(SocketHandle s, int ms)
+{
+    CheckOpen(s);
+    S().counters.ioSliceMs = ms;
+    return 0;
 }
 
 int Send(SocketHandle s, const char *data, std::size_t len, std::size_t &sent)

@@ -35,6 +35,7 @@ struct Counters {
     int sends = 0;
     int receives = 0;
     int lookups = 0;
+    int ioSliceMs = 0;                  // the slice SetIoSlice set last, 0 if none
     std::size_t lastReceiveLength = 0;  // how many bytes the last receive asked for
     std::string sent;                   // every byte sent, in order
     std::set<long long> open;           // handles open now
@@ -49,6 +50,10 @@ void SetStartupFailure(const std::string &reason);
 // that fails sends nothing; a failing lookup is the usual way to show an
 // unknown host (11001).
 void SetError(Call call, int code);
+// The next connect goes on in the background: ConnectStart reports
+// EWouldBlock and the next `waits` ConnectWait calls find it still going.
+// Failing connects (SetError(Call::Connect)) fail in ConnectStart.
+void SetConnectPending(int waits);
 // Whether a wait for data finds some (false: the wait ends empty-handed).
 void SetReadable(bool readable);
 // The receives to come, in order. A chunk longer than a receive asks for is

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <mutex>
 
+#include "ipv4endpoint.h"
 #include "posixerrors.h"
 #include "socketapi.h"
 #include "wsaerrors.h"
@@ -38,15 +39,6 @@ int Transfer(Call call, std::size_t &moved)
     }
     moved = static_cast<std::size_t>(n);
     return 0;
-}
-
-sockaddr_in Remote(std::uint32_t address, std::uint16_t port)
-{
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_addr.s_addr = address;
-    remote.sin_port = htons(port);
-    return remote;
 }
 
 int SetBlocking(int fd, bool blocking)
@@ -92,10 +84,7 @@ int OpenStream(SocketHandle &out)
 
 int BindAny(SocketHandle s)
 {
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    local.sin_port = 0;
+    const sockaddr_in local = AnyLocalIPv4();
     if (::bind(Fd(s), reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
         return LastError();
     }
@@ -117,7 +106,7 @@ int LookupIPv4(const std::string &host, std::uint32_t &address)
 
 int Connect(SocketHandle s, std::uint32_t address, std::uint16_t port)
 {
-    const sockaddr_in remote = Remote(address, port);
+    const sockaddr_in remote = IPv4Endpoint(address, port);
     if (::connect(Fd(s), reinterpret_cast<const sockaddr *>(&remote), sizeof remote) == 0) {
         return 0;
     }
@@ -133,7 +122,7 @@ int Connect(SocketHandle s, std::uint32_t address, std::uint16_t port)
 int ConnectStart(SocketHandle s, std::uint32_t address, std::uint16_t port)
 {
     if (SetBlocking(Fd(s), false) != 0) return LastError();
-    const sockaddr_in remote = Remote(address, port);
+    const sockaddr_in remote = IPv4Endpoint(address, port);
     if (::connect(Fd(s), reinterpret_cast<const sockaddr *>(&remote), sizeof remote) == 0) {
         return SetBlocking(Fd(s), true) == 0 ? 0 : LastError();
     }

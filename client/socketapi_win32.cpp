@@ -13,10 +13,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <mutex>
 #include <string>
 
 #include "exception.h"
+#include "ipv4endpoint.h"
 #include "socketapi_win32.h"
 
 namespace {
@@ -24,6 +26,56 @@ namespace {
 SOCKET Native(SocketHandle s) { return static_cast<SOCKET>(s); }
 
 int AtMostInt(std::size_t len) { return static_cast<int>(std::min<std::size_t>(len, INT_MAX)); }
+
+timeval Timeval(int ms) { return timeval{ms / 1000, (ms % 1000) * 1000}; }
+
+int SetBlocking(SOCKET s, bool blocking)
+{
+    u_long nonBlocking = blocking ? 0 : 1;
+    return ::ioctlsocket(s, FIONBIO, &nonBlocking);
+}
+
+// The send and receive slice of each socket that has one, in milliseconds.
+class IoSlices {
+public:
+    void set(SOCKET s, int ms)
+    {
+        std::lock_guard lock(mutex_);
+        if (ms > 0)
+            slices_[s] = ms;
+        else
+            slices_.erase(s);
+    }
+
+    int of(SOCKET s)
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = slices_.find(s);
+        return found == slices_.end() ? 0 : found->second;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<SOCKET, int> slices_;
+};
+
+IoSlices g_slices;
+
+// Waits up to the socket's slice until it can receive (or send); 0 when it
+// can, or has no slice, WSAEWOULDBLOCK when the slice ran out.
+int WaitSlice(SOCKET s, bool forReceive)
+{
+    const int ms = g_slices.of(s);
+    if (ms <= 0) return 0;
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(s, &ready);
+    timeval limit = Timeval(ms);
+    const int n = forReceive ? ::select(0, &ready, nullptr, nullptr, &limit)
+                             : ::select(0, nullptr, &ready, nullptr, &limit);
+    if (n == SOCKET_ERROR) return WSAGetLastError();
+    return n == 0 ? WSAEWOULDBLOCK : 0;
+}
 
 // The system's text for an error number, in UTF-8, without the line break
 // that ends it; empty when the system has none.
@@ -113,10 +165,7 @@ int OpenStream(SocketHandle &out)
 
 int BindAny(SocketHandle s)
 {
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    local.sin_port = 0;
+    const sockaddr_in local = AnyLocalIPv4();
     if (::bind(Native(s), reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
         return WSAGetLastError();
     }
@@ -143,18 +192,65 @@ int LookupIPv4(const std::string &host, std::uint32_t &address)
 
 int Connect(SocketHandle s, std::uint32_t address, std::uint16_t port)
 {
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_addr.s_addr = address;
-    remote.sin_port = htons(port);
+    const sockaddr_in remote = IPv4Endpoint(address, port);
     if (::connect(Native(s), reinterpret_cast<const sockaddr *>(&remote), sizeof remote) != 0) {
         return WSAGetLastError();
     }
     return 0;
 }
 
+int ConnectStart(SocketHandle s, std::uint32_t address, std::uint16_t port)
+{
+    if (SetBlocking(Native(s), false) != 0) return WSAGetLastError();
+    const sockaddr_in remote = IPv4Endpoint(address, port);
+    if (::connect(Native(s), reinterpret_cast<const sockaddr *>(&remote), sizeof remote) == 0) {
+        return SetBlocking(Native(s), true) == 0 ? 0 : WSAGetLastError();
+    }
+    const int err = WSAGetLastError();
+    if (err == WSAEWOULDBLOCK) return err;
+    SetBlocking(Native(s), true);
+    return err;
+}
+
+int ConnectWait(SocketHandle s, int timeoutMs, bool &done)
+{
+    done = false;
+    fd_set writable;
+    fd_set failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(Native(s), &writable);
+    FD_SET(Native(s), &failed);
+    timeval limit = Timeval(timeoutMs);
+    // Windows reports a failed connect in the exception set, not as writable.
+    const int n = ::select(0, nullptr, &writable, &failed, timeoutMs == 0 ? nullptr : &limit);
+    if (n == 0) return 0;
+    if (n == SOCKET_ERROR) return WSAGetLastError();
+    done = true;
+    int err = 0;
+    if (FD_ISSET(Native(s), &failed)) {
+        int length = sizeof err;
+        if (::getsockopt(Native(s), SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&err),
+                         &length) != 0) {
+            err = WSAGetLastError();
+        }
+    }
+    if (SetBlocking(Native(s), true) != 0 && err == 0) return WSAGetLastError();
+    return err;
+}
+
+// Winsock's own send and receive time-outs leave a socket in an undefined
+// state, so the slice is a wait before each send and receive instead.
+int SetIoSlice(SocketHandle s, int ms)
+{
+    g_slices.set(Native(s), ms);
+    return 0;
+}
+
 int Send(SocketHandle s, const char *data, std::size_t len, std::size_t &sent)
 {
+    sent = 0;
+    if (const int err = WaitSlice(Native(s), false)) return err;
     const int n = ::send(Native(s), data, AtMostInt(len), 0);
     if (n == SOCKET_ERROR) {
         sent = 0;
@@ -169,7 +265,7 @@ int WaitReadable(SocketHandle s, int timeoutMs, bool &ready)
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(Native(s), &readable);
-    timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    timeval limit = Timeval(timeoutMs);
     // The first argument is ignored by Windows.
     const int n = ::select(0, &readable, nullptr, nullptr, timeoutMs == 0 ? nullptr : &limit);
     if (n == SOCKET_ERROR) {
@@ -183,6 +279,8 @@ int WaitReadable(SocketHandle s, int timeoutMs, bool &ready)
 
 int Receive(SocketHandle s, char *data, std::size_t len, std::size_t &received)
 {
+    received = 0;
+    if (const int err = WaitSlice(Native(s), true)) return err;
     const int n = ::recv(Native(s), data, AtMostInt(len), 0);
     if (n == SOCKET_ERROR) {
         received = 0;
@@ -194,6 +292,10 @@ int Receive(SocketHandle s, char *data, std::size_t len, std::size_t &received)
 
 void ShutdownSend(SocketHandle s) { ::shutdown(Native(s), SD_SEND); }
 
-void Close(SocketHandle s) { ::closesocket(Native(s)); }
+void Close(SocketHandle s)
+{
+    g_slices.set(Native(s), 0);
+    ::closesocket(Native(s));
+}
 
 }  // namespace SocketApi

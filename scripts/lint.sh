@@ -17,6 +17,8 @@ start=$SECONDS
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
 
 production="^$root/(app|ui|client|server)/[^/]*"
+status=0
 run-clang-tidy-14 -p "$build" -j "$jobs" -quiet -header-filter="$production\.h\$" \
-    "$production\.cpp\$"
+    "$production\.cpp\$" || status=$?
 echo "Lint: $((SECONDS - start)) s"
+exit "$status"

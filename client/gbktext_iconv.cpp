@@ -1,11 +1,10 @@
-#include "gbktext.h"
-
 #include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "exception.h"
+#include "gbktext.h"
 
 namespace {
 
@@ -23,6 +22,8 @@ public:
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
 
+    // iconv_open reports failure with (iconv_t)-1, so the cast is the API.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     // Returns to the initial state, so a conversion never starts in the
     // state the previous one ended in.

@@ -16,6 +16,8 @@ ensure_packages() {
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core
                 libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin
                 python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xvfb xauth)
+# scripts/lint.sh: formatting and static checks.
+LINT_PACKAGES=(clang-format-14 clang-tidy-14)
 # What scripts/package.sh needs to check the .deb it builds.
 PACKAGE_PACKAGES=(lintian desktop-file-utils)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.

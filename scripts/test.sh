@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: once with
-# warnings as errors (preset ci), once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer (preset sanitize). Then builds the client
-# component and its tests for Windows (preset mingw) and runs them under Wine,
-# builds the .deb and checks it with lintian, and runs every fuzz target for a
-# short fixed time.
+# warnings as errors (preset ci), followed by the lint (scripts/lint.sh), once
+# more under AddressSanitizer and UndefinedBehaviorSanitizer (preset sanitize).
+# Then builds the client component and its tests for Windows (preset mingw)
+# and runs them under Wine, builds the .deb and checks it with lintian, and
+# runs every fuzz target for a short fixed time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${LINT_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
 jobs=$(nproc)
 
@@ -18,6 +18,8 @@ ctest --preset ci -j "$jobs"
 # The component, the server and their tests build without Qt: no Qt include
 # path reaches them here, and the Windows build below has no Qt at all.
 scripts/check-qt-free.sh build/ci/compile_commands.json
+# Formatting of every file, clang-tidy over the production sources.
+scripts/lint.sh build/ci
 
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"

@@ -3,7 +3,8 @@
 
 #include "commandserver.h"
 
-#include <signal.h>
+// sigset_t, sigaddset and pthread_sigmask are POSIX: <csignal> lacks them.
+#include <signal.h>  // NOLINT(modernize-deprecated-headers)
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
 

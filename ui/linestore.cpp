@@ -5,7 +5,7 @@
 namespace {
 
 // Characters per shared block (64 KiB). A longer line gets a block of its own.
-constexpr qsizetype kBlockChars = 32 * 1024;
+constexpr qsizetype kBlockChars = qsizetype{32} * 1024;
 
 }  // namespace
 

@@ -54,7 +54,7 @@ bool TComboBox::CompleteTyped(const QString &typed)
     const QString rest = itemText(match).mid(prefix.size());
     setCurrentIndex(match);
     edit->setText(prefix + rest);
-    edit->setSelection(prefix.size(), rest.size());
+    edit->setSelection(static_cast<int>(prefix.size()), static_cast<int>(rest.size()));
     return true;
 }
 
@@ -64,7 +64,7 @@ void TComboBox::ClearPositionKeepingText()
     QLineEdit *edit = lineEdit();
     const QString text = edit->text();
     const int start = edit->selectionStart();
-    const int length = edit->selectedText().size();
+    const int length = static_cast<int>(edit->selectedText().size());
     const int cursor = edit->cursorPosition();
     setCurrentIndex(-1);  // also empties the field, so the text is put back
     edit->setText(text);

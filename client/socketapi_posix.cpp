@@ -150,7 +150,7 @@ int ConnectWait(SocketHandle s, int timeoutMs, bool &done)
 
 int SetIoSlice(SocketHandle s, int ms)
 {
-    const timeval slice{ms / 1000, (ms % 1000) * 1000};
+    const timeval slice{ms / 1000, static_cast<suseconds_t>(ms % 1000) * 1000};
     if (::setsockopt(Fd(s), SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice) != 0 ||
         ::setsockopt(Fd(s), SOL_SOCKET, SO_SNDTIMEO, &slice, sizeof slice) != 0) {
         return LastError();

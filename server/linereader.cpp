@@ -43,7 +43,10 @@ LineReader::Status LineReader::next(std::string_view &line)
     const std::size_t avail = buffered();
     // Only the bytes not searched before: a line that trickles in byte by
     // byte is searched once in all, not once per byte.
-    const void *lf = std::memchr(start + scanned_, '\n', avail - scanned_);
+    // (An empty buffer may have no storage at all, and memchr must not be
+    // handed a null pointer even for zero bytes.)
+    const void *lf =
+        avail > scanned_ ? std::memchr(start + scanned_, '\n', avail - scanned_) : nullptr;
     if (lf == nullptr) {
         scanned_ = avail;
         if (avail > maxLine_) {

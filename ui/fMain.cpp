@@ -94,8 +94,10 @@ TfrmMain::~TfrmMain()
     // order. The window takes them down in reverse creation order and the
     // component last, so an open connection is closed after every control
     // is gone.
-    for (auto it = components_.rbegin(); it != components_.rend(); ++it) delete *it;
-    components_.clear();
+    while (!components_.empty()) {
+        delete components_.back();
+        components_.pop_back();
+    }
     IdTCPClient.reset();
 }
 
@@ -110,10 +112,23 @@ T *TfrmMain::Create(T *component, const char *name, int tag)
 
 void TfrmMain::CreateComponents()
 {
+    // The components are created in the window's creation order, which is
+    // also the order in which the command controls are switched and the
+    // controls are taken down in reverse.
     const int textHeight = LegacyFont::ScreenTextHeight(this);
-    const Scaler scale(textHeight);
-    setFont(LegacyFont::MsSansSerif(scale(kFontHeight)));
+    setFont(LegacyFont::MsSansSerif(Scaler(textHeight)(kFontHeight)));
+    CreateLabels(textHeight);
+    CreateConnectionControls(textHeight);
+    CreateCommandControls(textHeight);
+    // The component's defaults are the window's settings: no line split,
+    // no read time limit, no host and port until a connect sets them.
+    IdTCPClient = std::make_unique<TIdTCPClient>();
+}
 
+// Label1 to Label5 and the bevel, which come first in creation order.
+void TfrmMain::CreateLabels(int textHeight)
+{
+    const Scaler scale(textHeight);
     Label1 = Create(NewLabel(QStringLiteral("客户端"), this), "Label1", 0);
     Label1->setGeometry(scale(140, 8, 77, 16));
     Label1->setFont(LegacyFont::MsSansSerif(scale(kTitleFontHeight), true));
@@ -139,7 +154,12 @@ void TfrmMain::CreateComponents()
     Label5 = Create(NewLabel(QStringLiteral("与服务器通信"), this), "Label5", 0);
     Label5->setGeometry(scale(8, 108, 105, 13));
     Label5->setFont(LegacyFont::MsSansSerif(scale(kFontHeight), true));
+}
 
+// The host and port fields and the two connection buttons.
+void TfrmMain::CreateConnectionControls(int textHeight)
+{
+    const Scaler scale(textHeight);
     edtHost = Create(NewEdit(QStringLiteral("127.0.0.1"), this), "edtHost", 0);
     edtHost->setGeometry(scale(38, 41, 121, 21));
     edtHost->setAccessibleName(Label2->text());
@@ -155,7 +175,12 @@ void TfrmMain::CreateComponents()
 
     btnDisconnect = Create(new TButton(QStringLiteral("断开"), this), "btnDisconnect", 0);
     btnDisconnect->setGeometry(scale(160, 69, 75, 25));
+}
 
+// The command controls, the list and the exit button.
+void TfrmMain::CreateCommandControls(int textHeight)
+{
+    const Scaler scale(textHeight);
     cboCommands = Create(new TComboBox(this), "cboCommands", kCommandControlTag);
     cboCommands->setGeometry(scale(9, 152, 145, 21));
     cboCommands->addItems({QStringLiteral("Date"), QStringLiteral("Time"),
@@ -181,10 +206,6 @@ void TfrmMain::CreateComponents()
         Create(new TButton(QStringLiteral("发送命令"), this), "btnSendCommand", kCommandControlTag);
     btnSendCommand->setGeometry(scale(157, 150, 84, 25));
     btnSendCommand->setEnabled(false);
-
-    // The component's defaults are the window's settings: no line split,
-    // no read time limit, no host and port until a connect sets them.
-    IdTCPClient = std::make_unique<TIdTCPClient>();
 }
 
 void TfrmMain::SetTabOrder()

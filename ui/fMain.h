@@ -74,6 +74,9 @@ private:
     template <typename T>
     T *Create(T *component, const char *name, int tag);
     void CreateComponents();
+    void CreateLabels(int textHeight);
+    void CreateConnectionControls(int textHeight);
+    void CreateCommandControls(int textHeight);
     void SetTabOrder();
     void ConnectEvents();
     void SetComponentEnabled(QWidget *component, bool enabled);

@@ -28,7 +28,7 @@ QString Text(std::string_view utf8)
 // The server speaks code page 936.
 std::string ToWire(const QString &text) { return Utf8ToGbk(text.toStdString()); }
 
-QString FromWire(const std::string &bytes) { return QString::fromStdString(GbkToUtf8(bytes)); }
+QString FromWire(std::string_view bytes) { return Text(GbkToUtf8(bytes)); }
 
 // The port field as a port number. A text that is not a number, or a number
 // no port can have, fails; nothing catches that here.
@@ -69,9 +69,10 @@ void TfrmMain::btnConnectClick()
 
 void TfrmMain::IdTCPClientConnected()
 {
-    const std::string greeting = IdTCPClient->ReadLn();
+    // Converted at once: the view lasts only until the next read.
+    const QString greeting = FromWire(IdTCPClient->ReadLnView());
     lbCommunication->InsertLine(0, Text(kConnectedEntry));
-    lbCommunication->InsertLine(0, Text(kAnswerArrow) + FromWire(greeting));
+    lbCommunication->InsertLine(0, Text(kAnswerArrow) + greeting);
     SetCommandControlsEnabled(true);
 }
 
@@ -106,13 +107,13 @@ void TfrmMain::btnSendCommandClick()
         IdTCPClient->WriteLn(command);
         switch (AnswerFormAt(cboCommands->currentIndex())) {
             case AnswerForm::Line:
-                answer = FromWire(IdTCPClient->ReadLn());
+                answer = FromWire(IdTCPClient->ReadLnView());
                 break;
             case AnswerForm::Integer:
                 number = IdTCPClient->ReadInteger();
                 break;
             case AnswerForm::LineThenDisconnect:
-                answer = FromWire(IdTCPClient->ReadLn());
+                answer = FromWire(IdTCPClient->ReadLnView());
                 btnDisconnectClick();
                 break;
             case AnswerForm::None:

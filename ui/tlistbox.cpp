@@ -5,8 +5,10 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionSlider>
@@ -15,6 +17,12 @@
 #include "tlistboxaccessible.h"
 
 namespace {
+
+// Where and how a row's text sits in its cell.
+constexpr int kTextMargin = 2;
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+// Enough rows' pictures for the window's rows and the commands that recur.
+constexpr int kRowPictures = 32;
 
 // A scroll bar that repaints on a change of range or steps only when what it
 // shows changes: the slider's place and size, and whether it is at either
@@ -27,7 +35,16 @@ public:
 protected:
     void sliderChange(SliderChange change) override
     {
-        if (change == SliderValueChange || Look() != painted_) QScrollBar::sliderChange(change);
+        if (change == SliderValueChange) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        const Appearance now = Look();
+        if (now == painted_) return;
+        if (now.atMinimum == painted_.atMinimum && now.atMaximum == painted_.atMaximum)
+            update(ChangedBand(painted_.slider, now.slider));
+        else
+            QScrollBar::sliderChange(change);
     }
     void paintEvent(QPaintEvent *event) override
     {
@@ -51,12 +68,28 @@ private:
                 value() == minimum(), value() == maximum()};
     }
 
+    // The rows where the slider's ends were and are, with a margin for its
+    // outline: a slider that only grows or shrinks changes nowhere else.
+    QRegion ChangedBand(const QRect &before, const QRect &after) const
+    {
+        QRegion band;
+        const auto addEnd = [&](int was, int is) {
+            if (was == is) return;
+            constexpr int kMargin = 3;
+            const int top = std::min(was, is) - kMargin;
+            band += QRect(0, top, width(), std::max(was, is) + kMargin - top + 1);
+        };
+        addEnd(before.top(), after.top());
+        addEnd(before.bottom(), after.bottom());
+        return band;
+    }
+
     Appearance painted_;
 };
 
 }  // namespace
 
-TListBox::TListBox(QWidget *parent) : QAbstractScrollArea(parent)
+TListBox::TListBox(QWidget *parent) : QAbstractScrollArea(parent), rowPictures_(kRowPictures)
 {
     TListBoxAccessible::Install();
     setFocusPolicy(Qt::StrongFocus);
@@ -135,9 +168,21 @@ int TListBox::VisibleRows() const { return std::max(1, viewport()->height() / it
 void TListBox::UpdateScrollBar()
 {
     QScrollBar *bar = verticalScrollBar();
-    bar->setRange(0, std::max(0, count() - VisibleRows()));
+    const int maximum = std::max(0, count() - VisibleRows());
+    const bool wasNeeded = bar->maximum() > 0;
+    {
+        // The scroll area answers every change of range with a queued
+        // layout of its children, which is most of an insert's cost; the
+        // bar's place changes only when it shows or hides, so the layout is
+        // asked for then. A change that moves the value still signals, so
+        // that the view follows it.
+        const QSignalBlocker quiet(maximum >= bar->value() ? bar : nullptr);
+        bar->setRange(0, maximum);
+    }
     bar->setPageStep(VisibleRows());
     bar->setSingleStep(1);
+    if ((maximum > 0) != wasNeeded)
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }
 
 void TListBox::EnsureVisible(int index)
@@ -201,22 +246,46 @@ void TListBox::paintEvent(QPaintEvent *event)
     if (pendingRows_ > 0) paintedWhilePending_ = true;
     QPainter painter(viewport());
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const bool pictures = UseRowPictures(painter, group);
     // Only the rows the damaged area touches; each row draws inside its cell.
     const QRect damaged = event->rect();
     const int first = RowAt(std::max(0, damaged.top()));
     const int last = std::min(count(), RowAt(damaged.bottom()) + 1);
-    for (int row = first; row < last; ++row) PaintRow(painter, row, group);
+    for (int row = first; row < last; ++row) PaintRow(painter, row, group, pictures);
 }
 
-void TListBox::PaintRow(QPainter &painter, int row, QPalette::ColorGroup group)
+bool TListBox::UseRowPictures(QPainter &painter, QPalette::ColorGroup group)
+{
+    // A row's picture is copied as it stands, so it needs the surface's own
+    // pixel format and the plain colour the viewport is filled with.
+    const QPaintDevice *surface = painter.paintEngine()->paintDevice();
+    const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
+    if (!surface || surface->devType() != QInternal::Image ||
+        background.style() != Qt::SolidPattern || !background.isOpaque())
+        return false;
+    rowPictures_.Use({QSize(viewport()->width(), itemHeight_), viewport()->devicePixelRatioF(),
+                      static_cast<const QImage *>(surface)->format(), viewport()->logicalDpiY(),
+                      painter.font(), painter.layoutDirection(), background.color(),
+                      palette().color(group, QPalette::Text)});
+    return true;
+}
+
+void TListBox::PaintRow(QPainter &painter, int row, QPalette::ColorGroup group, bool pictures)
 {
     const QRect cell(0, (row - TopIndex()) * itemHeight_, viewport()->width(), itemHeight_);
     const bool selected = row == itemIndex_;
-    if (selected) painter.fillRect(cell, palette().brush(group, QPalette::Highlight));
-    painter.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    // Clipped, not elided: a long line is simply cut at the edge.
-    painter.drawText(cell.adjusted(2, 0, 0, 0),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Line(row));
+    // Clipped to the cell, so that a row looks the same drawn alone or with
+    // its neighbours; a long line is simply cut at the edge, not elided.
+    painter.setClipRect(cell);
+    if (pictures && !selected) {
+        painter.drawImage(cell.topLeft(), rowPictures_.Row(Line(row), kTextMargin, kTextFlags));
+    } else {
+        if (selected) painter.fillRect(cell, palette().brush(group, QPalette::Highlight));
+        painter.setPen(
+            palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter.drawText(cell.adjusted(kTextMargin, 0, 0, 0), kTextFlags, Line(row));
+    }
+    painter.setClipping(false);
     if (selected && hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);

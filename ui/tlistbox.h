@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 
 #include "linestore.h"
+#include "rowimagecache.h"
 
 class TListBoxAccessible;
 
@@ -67,9 +68,11 @@ private:
     void ShowInserted(int position);
     void Settle();
     void UpdateRow(int row);
-    void PaintRow(QPainter &painter, int row, QPalette::ColorGroup group);
+    bool UseRowPictures(QPainter &painter, QPalette::ColorGroup group);
+    void PaintRow(QPainter &painter, int row, QPalette::ColorGroup group, bool pictures);
 
     LineStore lines_;
+    RowImageCache rowPictures_;
     int itemHeight_ = 13;
     int itemIndex_ = -1;
     // Inserted rows not yet shown: how many, and from which height down the

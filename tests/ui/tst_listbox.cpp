@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
@@ -31,6 +32,9 @@ private slots:
     void contextMenuCopies();
     void insertsDrawLikeAFullRepaint_data();
     void insertsDrawLikeAFullRepaint();
+    void rowsLookLikeTheirTextDrawnInPlace_data();
+    void rowsLookLikeTheirTextDrawnInPlace();
+    void scrollBarShowsOnlyWhileLinesOverflow();
 
 private:
     QAccessibleInterface *accessible() const
@@ -201,6 +205,12 @@ void tst_ListBox::insertsDrawLikeAFullRepaint_data()
     QTest::newRow("above the view") << 30 << 5 << 6 << Inserts{{0, "x"}, {2, "y"}};
     QTest::newRow("inside the view") << 30 << 5 << -1 << Inserts{{8, "x"}, {7, "y"}, {0, "z"}};
     QTest::newRow("below the view") << 30 << 0 << -1 << Inserts{{25, "x"}};
+    // A short list's slider shrinks with every line, and the bar shows once
+    // the lines overflow.
+    QTest::newRow("slider shrinks")
+        << 12 << 0 << -1 << Inserts{{0, "a"}, {0, "b"}, {0, "c"}, {0, "d"}, {0, "e"}};
+    QTest::newRow("bar shows") << 8 << 0 << -1 << Inserts{{0, "a"}, {0, "b"}, {0, "c"}};
+    QTest::newRow("scrolled short list") << 12 << 2 << -1 << Inserts{{0, "a"}, {0, "b"}, {0, "c"}};
 }
 
 void tst_ListBox::insertsDrawLikeAFullRepaint()
@@ -226,6 +236,79 @@ void tst_ListBox::insertsDrawLikeAFullRepaint()
     list_->verticalScrollBar()->update();
     QCoreApplication::processEvents();
     QCOMPARE(incremental, shown());
+}
+
+void tst_ListBox::rowsLookLikeTheirTextDrawnInPlace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("answer") << QStringLiteral("服务器应答 -> 2026-12-15") << false << true;
+    QTest::newRow("latin with descenders") << QStringLiteral("plain gjpqy") << false << true;
+    QTest::newRow("cut at the edge")
+        << QString("a long line cut at the edge ").repeated(9) << false << true;
+    QTest::newRow("tab and CR") << QStringLiteral("a\tb\rc") << false << true;
+    QTest::newRow("selected") << QStringLiteral("命令 -> Date") << true << true;
+    QTest::newRow("disabled") << QStringLiteral("命令 -> Date") << false << false;
+}
+
+void tst_ListBox::rowsLookLikeTheirTextDrawnInPlace()
+{
+    // Each row, drawn anew or copied from a row drawn before with the same
+    // text, looks exactly like its text drawn in its cell.
+    QFETCH(QString, text);
+    QFETCH(bool, selected);
+    QFETCH(bool, enabled);
+    // Drawn once in the enabled look first.
+    list_->InsertLine(0, text);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    list_->setEnabled(enabled);
+    list_->clearFocus();
+    for (int i = 0; i < 2; ++i) list_->InsertLine(0, text);
+    list_->SetItemIndex(selected ? 1 : -1);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    const QImage image = shown();
+
+    const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
+    for (int row = 0; row < 2; ++row) {
+        const QRect cell = list_->RowRect(row);
+        QImage expected(cell.size(), image.format());
+        const bool highlighted = row == list_->ItemIndex();
+        expected.fill(highlighted ? list_->palette().color(group, QPalette::Highlight)
+                                  : list_->viewport()->palette().color(QPalette::Base));
+        QPainter painter(&expected);
+        painter.setFont(list_->viewport()->font());
+        painter.setPen(list_->palette().color(
+            group, highlighted ? QPalette::HighlightedText : QPalette::Text));
+        painter.drawText(QRect(QPoint(0, 0), cell.size()).adjusted(2, 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        painter.end();
+        const QPoint origin = list_->viewport()->mapTo(window_, cell.topLeft());
+        QCOMPARE(image.copy(QRect(origin, cell.size())), expected);
+    }
+}
+
+void tst_ListBox::scrollBarShowsOnlyWhileLinesOverflow()
+{
+    // The bar takes its place beside the rows once they overflow the view,
+    // and gives it back when the list is cleared.
+    QScrollBar *bar = list_->verticalScrollBar();
+    const int rows = list_->viewport()->height() / list_->ItemHeight();
+    for (int i = 0; i < rows; ++i) list_->InsertLine(0, "line");
+    QCoreApplication::processEvents();
+    QVERIFY(!bar->isVisible());
+    const int fullWidth = list_->viewport()->width();
+
+    list_->InsertLine(0, "one too many");
+    QCoreApplication::processEvents();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(list_->viewport()->width(), fullWidth - bar->width());
+    QCOMPARE(bar->maximum(), 1);
+
+    list_->Clear();
+    QCoreApplication::processEvents();
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(list_->viewport()->width(), fullWidth);
 }
 
 QTEST_MAIN(tst_ListBox)

@@ -35,8 +35,6 @@ namespace {
 // The responder's greeting, and its answer to every line.
 const std::string kGreeting = "Welcome\r\n";
 const std::string kAnswer = "2026-12-15\r\n";
-// A send adds the command's line and the answer's.
-constexpr int kLinesPerSend = 2;
 
 // Each send is timed on its own, so that resetting a small list between
 // sends stays out of the figures without the cost of pausing the timer.
@@ -46,10 +44,13 @@ double Seconds(Clock::duration elapsed) { return std::chrono::duration<double>(e
 // Bytes the process has allocated and not freed.
 long AllocatedBytes() { return static_cast<long>(mallinfo2().uordblks); }
 
+// Adds lines and lets the window show them, all it posts for later
+// included, so that none of that work falls into the next measured send.
 void Fill(TListBox *list, int lines)
 {
     for (int i = 0; i < lines; ++i) list->InsertLine(0, QStringLiteral("filler line %1").arg(i));
     QApplication::processEvents();
+    QApplication::sendPostedEvents();
 }
 
 // A send through the window's button, then the window left to lay out and
@@ -83,10 +84,7 @@ void BM_WindowSend(benchmark::State &state)
     int before = 0;
     for (auto _ : state) {
         // A small list is brought back to its size outside the measured
-        // time, so that it stays small however many sends run. It is
-        // refilled short of its size by one send's lines and that send is
-        // made unmeasured, so that the measured send follows a send, as it
-        // does in the longer lists and for a person clicking again.
+        // time, so that it stays small however many sends run.
         if (list->count() > baseline + baseline / 10) {
             list->Clear();
             Fill(list, baseline);

@@ -212,7 +212,7 @@ int main(int argc, char **argv)
     closeBoxes.start(10);
     // Repeated and interleaved unless the command line says otherwise.
     std::vector<char *> args{argv[0]};
-    std::string repetitions = "--benchmark_repetitions=7";
+    std::string repetitions = "--benchmark_repetitions=11";
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     args.push_back(repetitions.data());
     args.push_back(interleave.data());

@@ -258,7 +258,8 @@ bool TListBox::UseRowPictures(QPainter &painter, QPalette::ColorGroup group)
 {
     // A row's picture is copied as it stands, so it needs the surface's own
     // pixel format and the plain colour the viewport is filled with.
-    const QPaintDevice *surface = painter.paintEngine()->paintDevice();
+    const QPaintEngine *engine = painter.paintEngine();
+    const QPaintDevice *surface = engine ? engine->paintDevice() : nullptr;
     const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
     if (!surface || surface->devType() != QInternal::Image ||
         background.style() != Qt::SolidPattern || !background.isOpaque())

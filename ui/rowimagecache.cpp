@@ -9,15 +9,15 @@ void RowImageCache::Use(const Look &look)
     look_ = look;
 }
 
-QImage RowImageCache::Row(const QString &text, int margin, int flags)
+QImage RowImageCache::Row(const QString &text)
 {
     if (const QImage *image = images_.object(text)) return *image;
-    QImage image = Draw(text, margin, flags);
+    QImage image = Draw(text);
     images_.insert(text, new QImage(image));
     return image;
 }
 
-QImage RowImageCache::Draw(const QString &text, int margin, int flags) const
+QImage RowImageCache::Draw(const QString &text) const
 {
     QImage image(look_.cell * look_.pixelRatio, look_.format);
     image.setDevicePixelRatio(look_.pixelRatio);
@@ -30,6 +30,7 @@ QImage RowImageCache::Draw(const QString &text, int margin, int flags) const
     painter.setFont(look_.font);
     painter.setPen(look_.text);
     painter.setLayoutDirection(look_.direction);
-    painter.drawText(QRect(QPoint(0, 0), look_.cell).adjusted(margin, 0, 0, 0), flags, text);
+    painter.drawText(QRect(QPoint(0, 0), look_.cell).adjusted(look_.margin, 0, 0, 0), look_.flags,
+                     text);
     return image;
 }

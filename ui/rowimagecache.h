@@ -29,6 +29,10 @@ public:
         Qt::LayoutDirection direction = Qt::LeftToRight;
         QColor background;
         QColor text;
+        // Where the text sits: its left margin in the cell, and the
+        // alignment flags it is drawn with.
+        int margin = 0;
+        int flags = 0;
         bool operator==(const Look &) const = default;
     };
 
@@ -37,12 +41,11 @@ public:
     // Forgets every picture when the look has changed since the last call.
     void Use(const Look &look);
     // The row's picture, drawn now if the cache does not hold it: the text
-    // within the cell less a left margin, centred vertically, cut off at
-    // the cell's edges.
-    QImage Row(const QString &text, int margin, int flags);
+    // within the cell less the left margin, cut off at the cell's edges.
+    QImage Row(const QString &text);
 
 private:
-    QImage Draw(const QString &text, int margin, int flags) const;
+    QImage Draw(const QString &text) const;
 
     Look look_;
     QCache<QString, QImage> images_;

@@ -267,7 +267,7 @@ bool TListBox::UseRowPictures(QPainter &painter, QPalette::ColorGroup group)
     rowPictures_.Use({QSize(viewport()->width(), itemHeight_), viewport()->devicePixelRatioF(),
                       static_cast<const QImage *>(surface)->format(), viewport()->logicalDpiY(),
                       painter.font(), painter.layoutDirection(), background.color(),
-                      palette().color(group, QPalette::Text)});
+                      palette().color(group, QPalette::Text), kTextMargin, kTextFlags});
     return true;
 }
 
@@ -279,7 +279,7 @@ void TListBox::PaintRow(QPainter &painter, int row, QPalette::ColorGroup group, 
     // its neighbours; a long line is simply cut at the edge, not elided.
     painter.setClipRect(cell);
     if (pictures && !selected) {
-        painter.drawImage(cell.topLeft(), rowPictures_.Row(Line(row), kTextMargin, kTextFlags));
+        painter.drawImage(cell.topLeft(), rowPictures_.Row(Line(row)));
     } else {
         if (selected) painter.fillRect(cell, palette().brush(group, QPalette::Highlight));
         painter.setPen(

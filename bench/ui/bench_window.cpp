@@ -44,24 +44,28 @@ double Seconds(Clock::duration elapsed) { return std::chrono::duration<double>(e
 // Bytes the process has allocated and not freed.
 long AllocatedBytes() { return static_cast<long>(mallinfo2().uordblks); }
 
-// Adds lines and lets the window show them, all it posts for later
-// included, so that none of that work falls into the next measured send.
-void Fill(TListBox *list, int lines)
+// Lets the window lay out and paint all that is pending, as between two
+// clicks. What a pass of the event loop posts for later, as a layout posts
+// its repaint, is delivered too.
+void Show()
 {
-    for (int i = 0; i < lines; ++i) list->InsertLine(0, QStringLiteral("filler line %1").arg(i));
     QApplication::processEvents();
     QApplication::sendPostedEvents();
 }
 
-// A send through the window's button, then the window left to lay out and
-// paint all that follows from it, as between two clicks. What a pass of the
-// event loop posts for later, as a layout posts its repaint, is delivered
-// too.
+// Adds lines and shows them, so that none of that work falls into the next
+// measured send.
+void Fill(TListBox *list, int lines)
+{
+    for (int i = 0; i < lines; ++i) list->InsertLine(0, QStringLiteral("filler line %1").arg(i));
+    Show();
+}
+
+// A send through the window's button, then all that follows from it shown.
 void SendAndShow(TfrmMain &form)
 {
     form.btnSendCommandClick();
-    QApplication::processEvents();
-    QApplication::sendPostedEvents();
+    Show();
 }
 
 void BM_WindowSend(benchmark::State &state)

@@ -77,6 +77,19 @@ int WaitSlice(SOCKET s, bool forReceive)
     return n == 0 ? WSAEWOULDBLOCK : 0;
 }
 
+// Waits out the socket's slice, then runs one send or receive call and
+// reports how many bytes it moved: 0 and the error number on failure.
+template <typename Call>
+int Transfer(SOCKET s, bool forReceive, Call call, std::size_t &moved)
+{
+    moved = 0;
+    if (const int err = WaitSlice(s, forReceive)) return err;
+    const int n = call();
+    if (n == SOCKET_ERROR) return WSAGetLastError();
+    moved = static_cast<std::size_t>(n);
+    return 0;
+}
+
 // The system's text for an error number, in UTF-8, without the line break
 // that ends it; empty when the system has none.
 std::string SystemErrorText(int code)
@@ -249,15 +262,8 @@ int SetIoSlice(SocketHandle s, int ms)
 
 int Send(SocketHandle s, const char *data, std::size_t len, std::size_t &sent)
 {
-    sent = 0;
-    if (const int err = WaitSlice(Native(s), false)) return err;
-    const int n = ::send(Native(s), data, AtMostInt(len), 0);
-    if (n == SOCKET_ERROR) {
-        sent = 0;
-        return WSAGetLastError();
-    }
-    sent = static_cast<std::size_t>(n);
-    return 0;
+    return Transfer(
+        Native(s), false, [&] { return ::send(Native(s), data, AtMostInt(len), 0); }, sent);
 }
 
 int WaitReadable(SocketHandle s, int timeoutMs, bool &ready)
@@ -279,15 +285,8 @@ int WaitReadable(SocketHandle s, int timeoutMs, bool &ready)
 
 int Receive(SocketHandle s, char *data, std::size_t len, std::size_t &received)
 {
-    received = 0;
-    if (const int err = WaitSlice(Native(s), true)) return err;
-    const int n = ::recv(Native(s), data, AtMostInt(len), 0);
-    if (n == SOCKET_ERROR) {
-        received = 0;
-        return WSAGetLastError();
-    }
-    received = static_cast<std::size_t>(n);
-    return 0;
+    return Transfer(
+        Native(s), true, [&] { return ::recv(Native(s), data, AtMostInt(len), 0); }, received);
 }
 
 void ShutdownSend(SocketHandle s) { ::shutdown(Native(s), SD_SEND); }

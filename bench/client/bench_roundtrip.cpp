@@ -12,9 +12,7 @@
 // cases interleaved at random, on one CPU; the end shows the component's
 // time over the baseline's, repetition by repetition.
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +25,7 @@
 #include <vector>
 
 #include "idtcpclient.h"
+#include "loopback.h"
 #include "responder.h"
 
 namespace {
@@ -66,11 +65,7 @@ void BM_Baseline(benchmark::State &state)
 {
     Responder responder(Integer ? kIntegerAnswer : kLineAnswer);
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(responder.port());
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+    if (!TestSockets::Connect(fd, responder.port())) {
         state.SkipWithError("connect failed");
         ::close(fd);
         return;

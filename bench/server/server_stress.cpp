@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "loopback.h"
 #include "serverprocess.h"
 
 namespace {
@@ -59,11 +60,7 @@ int connectNonBlocking(std::uint16_t port, int receiveBuffer = 0)
     if (receiveBuffer > 0) {
         setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);  // completes later
+    TestSockets::Connect(fd, port);  // completes later
     return fd;
 }
 
@@ -196,11 +193,7 @@ private:
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         const int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port_);
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || !readLine(fd)) {
+        if (!TestSockets::Connect(fd, port_) || !readLine(fd)) {
             ++failures_;
             ::close(fd);
             std::this_thread::sleep_for(Ms(20));

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "loopback.h"
 #include "serverfixture.h"
 #include "serverprocess.h"
 
@@ -137,11 +137,7 @@ private:
     int connectOnce() const
     {
         const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port_);
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);  // completes later
+        TestSockets::Connect(fd, port_);  // completes later
         return fd;
     }
     void run()

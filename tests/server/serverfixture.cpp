@@ -1,13 +1,13 @@
 #include "serverfixture.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
+
+#include "loopback.h"
 
 RunningServer::RunningServer(ServerOptions options)
 {
@@ -57,11 +57,7 @@ RawClient::RawClient(std::uint16_t port, int receiveBuffer)
     timeval limit{5, 0};
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+    if (!TestSockets::Connect(fd_, port)) {
         ::close(fd_);
         throw std::runtime_error("connect failed");
     }

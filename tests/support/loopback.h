@@ -42,6 +42,10 @@ long long Send(TestSocket s, const char *data, std::size_t len);
 // and send.
 long long ReadStream(TestSocket s, char *data, std::size_t len);
 long long WriteStream(TestSocket s, const char *data, std::size_t len);
+// Connects s to port on 127.0.0.1; true when the connection is made. On a
+// non-blocking socket it is usually still under way, and false says only
+// that.
+bool Connect(TestSocket s, std::uint16_t port);
 void ShutdownSend(TestSocket s);
 // Makes the next Close send a reset instead of the end of the stream.
 void ResetOnClose(TestSocket s);

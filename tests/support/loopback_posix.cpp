@@ -14,15 +14,23 @@ namespace {
 
 int Fd(TestSocket s) { return static_cast<int>(s); }
 
+// 127.0.0.1 at a port; port 0 lets the system pick one.
+sockaddr_in LoopbackAddress(std::uint16_t port)
+{
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return addr;
+}
+
 // Binds a new socket to 127.0.0.1 with port 0; -1 on failure. Fills addr
 // with the address the system gave it.
 int BindLoopback(sockaddr_in &addr)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr = LoopbackAddress(0);
     socklen_t len = sizeof addr;
     if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
@@ -88,6 +96,12 @@ long long ReadStream(TestSocket s, char *data, std::size_t len)
 long long WriteStream(TestSocket s, const char *data, std::size_t len)
 {
     return Retried([&] { return ::write(Fd(s), data, len); });
+}
+
+bool Connect(TestSocket s, std::uint16_t port)
+{
+    const sockaddr_in addr = LoopbackAddress(port);
+    return ::connect(Fd(s), reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
 }
 
 void ShutdownSend(TestSocket s) { ::shutdown(Fd(s), SHUT_WR); }

@@ -30,15 +30,23 @@ void StartWinsock()
     });
 }
 
+// 127.0.0.1 at a port; port 0 lets the system pick one.
+sockaddr_in LoopbackAddress(std::uint16_t port)
+{
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return addr;
+}
+
 SOCKET BindLoopback(sockaddr_in &addr)
 {
     StartWinsock();
     const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) return INVALID_SOCKET;
     SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
-    addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr = LoopbackAddress(0);
     int len = sizeof addr;
     if (::bind(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
         ::getsockname(s, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
@@ -99,6 +107,12 @@ long long ReadStream(TestSocket s, char *data, std::size_t len) { return Receive
 long long WriteStream(TestSocket s, const char *data, std::size_t len)
 {
     return Send(s, data, len);
+}
+
+bool Connect(TestSocket s, std::uint16_t port)
+{
+    const sockaddr_in addr = LoopbackAddress(port);
+    return ::connect(Native(s), reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
 }
 
 void ShutdownSend(TestSocket s) { ::shutdown(Native(s), SD_SEND); }

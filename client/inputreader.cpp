@@ -1,5 +1,6 @@
 #include "inputreader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "exception.h"
@@ -16,6 +17,7 @@ std::span<char> InputReader::Prepare(std::size_t n)
         } else {
             std::size_t capacity = capacity_ == 0 ? n : capacity_;
             while (capacity < unread + n) capacity *= 2;
+            capacity = std::max(std::min(capacity, capacityLimit_), unread + n);
             auto grown = std::make_unique_for_overwrite<char[]>(capacity);
             if (unread > 0) std::memcpy(grown.get(), buffer_.get() + readPos_, unread);
             buffer_ = std::move(grown);
@@ -37,6 +39,14 @@ void InputReader::Feed(std::string_view bytes)
 }
 
 void InputReader::Clear() { readPos_ = writePos_ = scanned_ = 0; }
+
+void InputReader::Trim(std::size_t keep)
+{
+    if (Size() > 0 || capacity_ <= keep) return;
+    buffer_.reset();
+    capacity_ = 0;
+    Clear();
+}
 
 std::optional<std::string_view> InputReader::ReadLine(std::size_t maxLength,
                                                       TIdMaxLineAction action)

@@ -19,9 +19,16 @@ enum TIdMaxLineAction {
 // finds too few bytes says so (nullopt) and consumes nothing.
 //
 // Views returned by a read point into the buffer and stay valid until the
-// next read, Prepare, Feed or Clear.
+// next read, Prepare, Feed, Clear or Trim.
+//
+// The client reads through it and so does the demo server, which feeds it at
+// most one line's worth of bytes and caps its growth at that.
 class InputReader {
 public:
+    // The buffer grows by doubling, but not past capacityLimit bytes unless a
+    // Prepare asks for more room than that leaves.
+    explicit InputReader(std::size_t capacityLimit = SIZE_MAX) : capacityLimit_(capacityLimit) {}
+
     // Returns at least n writable bytes after the unread ones.
     std::span<char> Prepare(std::size_t n);
     // Appends the first n bytes of the space the last Prepare returned.
@@ -30,6 +37,9 @@ public:
     void Feed(std::string_view bytes);
     // Forgets every unread byte.
     void Clear();
+    // Frees the buffer when nothing is unread and it holds more than `keep`
+    // bytes, so that an idle owner costs next to nothing.
+    void Trim(std::size_t keep);
 
     // The bytes up to the next LF, without the LF and one CR before it. A line
     // is over-long when more than maxLength bytes stand before its LF (a
@@ -44,6 +54,7 @@ public:
     std::string_view TakeAll();
 
     std::size_t Size() const { return writePos_ - readPos_; }
+    std::size_t Capacity() const { return capacity_; }
 
 private:
     std::string_view Take(std::size_t length, std::size_t consumed);
@@ -52,6 +63,7 @@ private:
     // moved out of the way only when Prepare needs the room, so a read never
     // shifts the buffer.
     std::unique_ptr<char[]> buffer_;
+    std::size_t capacityLimit_;
     std::size_t capacity_ = 0;
     std::size_t readPos_ = 0;
     std::size_t writePos_ = 0;

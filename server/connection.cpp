@@ -8,12 +8,15 @@
 #include <optional>
 
 #include "commands.h"
+#include "exception.h"
 #include "gbk.h"
 
 namespace {
 // Bytes of a client's line shown in the log.
 constexpr std::size_t kLogLineMax = 200;
 constexpr std::size_t kDiscardChunk = 16384;
+// Input buffers that grew for a long line give their memory back once empty.
+constexpr std::size_t kKeepCapacity = 256;
 
 std::string commandLogLine(const std::string &peer, std::string_view line)
 {
@@ -24,7 +27,12 @@ std::string commandLogLine(const std::string &peer, std::string_view line)
 
 Connection::Connection(std::uint64_t id, UniqueFd fd, std::string peer, std::size_t maxLine,
                        std::size_t maxOutput)
-    : id_(id), fd_(std::move(fd)), peer_(std::move(peer)), in_(maxLine), out_(maxOutput)
+    : id_(id),
+      fd_(std::move(fd)),
+      peer_(std::move(peer)),
+      maxLine_(maxLine),
+      in_(maxLine + 1),
+      out_(maxOutput)
 {
 }
 
@@ -32,7 +40,10 @@ Connection::Received Connection::receive(std::size_t limit)
 {
     char chunk[kDiscardChunk];
     const bool serving = phase == Phase::Serving;
-    const std::size_t want = std::min({limit, sizeof chunk, serving ? in_.room() : sizeof chunk});
+    // The longest acceptable line and its LF, so that the bytes held never
+    // pass one line's worth: more is refused before it is received.
+    const std::size_t room = maxLine_ + 1 - in_.Size();
+    const std::size_t want = std::min({limit, sizeof chunk, serving ? room : sizeof chunk});
     if (want == 0) return Received::Nothing;  // a zero-byte receive would look like the end
     const ssize_t n = recv(fd_.get(), chunk, want, 0);
     if (n < 0) {
@@ -43,7 +54,7 @@ Connection::Received Connection::receive(std::size_t limit)
         peerClosed = true;
         return Received::EndOfStream;
     }
-    if (serving) in_.append(chunk, static_cast<std::size_t>(n));
+    if (serving) in_.Feed(std::string_view(chunk, static_cast<std::size_t>(n)));
     return Received::Data;
 }
 
@@ -51,19 +62,20 @@ Connection::Answered Connection::answer(int budget, TimePoint now, ServerLog &lo
 {
     if (phase != Phase::Serving) return Answered::NeedMore;
     std::optional<Clock> clock;
-    std::string_view line;
     for (int done = 0; done < budget; ++done) {
-        switch (in_.next(line)) {
-            case LineReader::Status::NeedMore:
-                return Answered::NeedMore;
-            case LineReader::Status::TooLong:
-                return Answered::TooLong;
-            case LineReader::Status::Line:
-                break;
+        std::optional<std::string_view> line;
+        try {
+            line = in_.ReadLine(maxLine_, maException);
+        } catch (const Exception &) {
+            return Answered::TooLong;  // over the limit: the client is refused
         }
-        if (logRate_.admit(now, log, peer_)) log.line(commandLogLine(peer_, line));
+        if (!line) {
+            in_.Trim(kKeepCapacity);
+            return Answered::NeedMore;
+        }
+        if (logRate_.admit(now, log, peer_)) log.line(commandLogLine(peer_, *line));
         if (!clock) clock = Clock::current();
-        if (const Answered a = answerOne(line, *clock); a != Answered::NeedMore) return a;
+        if (const Answered a = answerOne(*line, *clock); a != Answered::NeedMore) return a;
     }
     return Answered::LinesLeft;
 }

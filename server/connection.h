@@ -6,7 +6,7 @@
 #include <string>
 
 #include "inputbudget.h"
-#include "linereader.h"
+#include "inputreader.h"
 #include "outputbuffer.h"
 #include "serverlog.h"
 #include "uniquefd.h"
@@ -39,8 +39,9 @@ public:
     int fd() const { return fd_.get(); }
     const std::string &peer() const { return peer_; }
 
-    // One receive of at most `limit` bytes (and what the line reader takes);
-    // after the last answer the bytes are thrown away.
+    // One receive of at most `limit` bytes, and never more than keeps the
+    // input within one line's worth (the longest line and its LF); after the
+    // last answer the bytes are thrown away.
     Received receive(std::size_t limit);
     // Answers at most `budget` complete lines, logging each command.
     Answered answer(int budget, TimePoint now, ServerLog &log);
@@ -53,10 +54,14 @@ public:
     // The epoll events this connection waits for now.
     std::uint32_t wantedEvents() const;
     // Bytes of unfinished input held.
-    std::size_t inputHeld() const { return in_.buffered(); }
+    std::size_t inputHeld() const { return in_.Size(); }
     bool outputPending() const { return !out_.empty(); }
     // Takes the client's input no further: drops what it holds.
-    void stopReading() { in_.reset(); }
+    void stopReading()
+    {
+        in_.Clear();
+        in_.Trim(0);
+    }
     void reportUnloggedCommands(ServerLog &log) { logRate_.report(log, peer_); }
 
     Phase phase = Phase::Serving;
@@ -76,7 +81,8 @@ private:
     std::uint64_t id_;
     UniqueFd fd_;
     std::string peer_;
-    LineReader in_;
+    std::size_t maxLine_;
+    InputReader in_;
     OutputBuffer out_;
     CommandLogRate logRate_;
 };

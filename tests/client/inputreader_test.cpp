@@ -38,28 +38,32 @@ struct FramingCase {
     std::vector<std::string> lines;  // expected lines; empty: the read is refused
 };
 
+const FramingCase kFramingCases[] = {
+    {"CR LF", {"abc\r\n"}, {"abc"}},
+    {"bare LF", {"abc\n"}, {"abc"}},
+    {"empty lines", {"\r\n\n"}, {"", ""}},
+    {"CR CR LF keeps one CR", {"abc\r\r\n"}, {"abc\r"}},
+    {"CR inside stays", {"a\rb\r\n"}, {"a\rb"}},
+    {"NUL inside", {std::string("a\0b\r\n", 5)}, {std::string("a\0b", 3)}},
+    {"bytes above 0x7F", {"\xC4\xE3\xBA\xC3\r\n"}, {"\xC4\xE3\xBA\xC3"}},
+    {"two lines in one segment", {"one\r\ntwo\n"}, {"one", "two"}},
+    {"CR LF split across receives", {"abc\r", "\n"}, {"abc"}},
+    {"line split across receives", {"ab", "c", "d\r\n"}, {"abcd"}},
+    {"16383 + CR LF", {Bytes(16383) + "\r\n"}, {Bytes(16383)}},
+    {"16384 + LF", {Bytes(16384) + "\n"}, {Bytes(16384)}},
+    {"16384 + LF in pieces", {Bytes(10000), Bytes(6384) + "\n"}, {Bytes(16384)}},
+    {"16384 between short lines",
+     {"Date\r\n" + Bytes(16384) + "\nTime\n"},
+     {"Date", Bytes(16384), "Time"}},
+    {"16384 + CR LF", {Bytes(16384) + "\r\n"}, {}},
+    {"16384 + CR, LF apart", {Bytes(16384) + "\r", "\n"}, {}},
+    {"16385 without LF", {Bytes(16385)}, {}},
+    {"16385 without LF in pieces", {Bytes(16384), "a"}, {}},
+};
+
 TEST(InputReader, LineFraming)
 {
-    const FramingCase cases[] = {
-        {"CR LF", {"abc\r\n"}, {"abc"}},
-        {"bare LF", {"abc\n"}, {"abc"}},
-        {"empty lines", {"\r\n\n"}, {"", ""}},
-        {"CR CR LF keeps one CR", {"abc\r\r\n"}, {"abc\r"}},
-        {"CR inside stays", {"a\rb\r\n"}, {"a\rb"}},
-        {"NUL inside", {std::string("a\0b\r\n", 5)}, {std::string("a\0b", 3)}},
-        {"bytes above 0x7F", {"\xC4\xE3\xBA\xC3\r\n"}, {"\xC4\xE3\xBA\xC3"}},
-        {"two lines in one segment", {"one\r\ntwo\n"}, {"one", "two"}},
-        {"CR LF split across receives", {"abc\r", "\n"}, {"abc"}},
-        {"line split across receives", {"ab", "c", "d\r\n"}, {"abcd"}},
-        {"16383 + CR LF", {Bytes(16383) + "\r\n"}, {Bytes(16383)}},
-        {"16384 + LF", {Bytes(16384) + "\n"}, {Bytes(16384)}},
-        {"16384 + LF in pieces", {Bytes(10000), Bytes(6384) + "\n"}, {Bytes(16384)}},
-        {"16384 + CR LF", {Bytes(16384) + "\r\n"}, {}},
-        {"16384 + CR, LF apart", {Bytes(16384) + "\r", "\n"}, {}},
-        {"16385 without LF", {Bytes(16385)}, {}},
-        {"16385 without LF in pieces", {Bytes(16384), "a"}, {}},
-    };
-    for (const FramingCase &c : cases) {
+    for (const FramingCase &c : kFramingCases) {
         SCOPED_TRACE(c.name);
         InputReader reader;
         std::vector<std::string> chunks = c.chunks;
@@ -82,6 +86,48 @@ TEST(InputReader, LineFraming)
             EXPECT_EQ(reader.Size(), kept);
         }
     }
+}
+
+// The demo server feeds at most what keeps one line's worth (the limit and
+// an LF) unread, into a reader capped at that size, and refuses a line by the
+// same failure: the same lines come out, and the buffer never grows past it.
+TEST(InputReader, FedAsTheServerFeedsItTheBufferStaysWithinOneLine)
+{
+    for (const FramingCase &c : kFramingCases) {
+        SCOPED_TRACE(c.name);
+        InputReader reader(kLimit + 1);
+        std::vector<std::string> lines;
+        const std::string error = ErrorOf([&] {
+            for (std::string_view chunk : c.chunks) {
+                while (!chunk.empty()) {
+                    const std::size_t room = kLimit + 1 - reader.Size();
+                    ASSERT_GT(room, 0u) << "a full buffer without a line is refused";
+                    reader.Feed(chunk.substr(0, room));
+                    chunk.remove_prefix(std::min(room, chunk.size()));
+                    ASSERT_LE(reader.Capacity(), kLimit + 1);
+                    while (const auto line = reader.ReadLine(kLimit)) lines.emplace_back(*line);
+                }
+            }
+        });
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(error, c.lines.empty() ? kTooLong : kNoError);
+    }
+}
+
+TEST(InputReader, TrimFreesOnlyAnEmptyBufferLargerThanAsked)
+{
+    InputReader reader;
+    reader.Feed(Bytes(1000) + "\nrest");
+    ASSERT_EQ(reader.ReadLine(kLimit), Bytes(1000));
+    reader.Trim(0);  // "rest" is unread: nothing changes
+    EXPECT_EQ(reader.TakeAll(), "rest");
+    const std::size_t grown = reader.Capacity();
+    reader.Trim(grown);
+    EXPECT_EQ(reader.Capacity(), grown);
+    reader.Trim(256);
+    EXPECT_EQ(reader.Capacity(), 0u);
+    reader.Feed("again\r\n");
+    EXPECT_EQ(reader.ReadLine(kLimit), "again");
 }
 
 TEST(InputReader, SplitReturnsOverLongLinesInPiecesOfTheLimit)

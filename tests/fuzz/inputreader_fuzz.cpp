@@ -1,7 +1,11 @@
-// The client's input buffer driven the way the component drives it — receive
-// into the space Prepare gives only when a read finds too few bytes — over a
+// The input buffer driven the two ways its owners drive it, over a
 // fuzzer-chosen chunking of a fuzzer-chosen stream, and compared after every
-// read with a model that keeps every byte received and not yet taken.
+// read with a model that keeps every byte received and not yet taken:
+// - as the client component does: receive into the space Prepare gives, or
+//   by Feed, only when a read finds too few bytes;
+// - as the demo server does: a turn feeds at most what keeps one line's worth
+//   (the limit and an LF) unread, then reads every complete line, refusing an
+//   over-long one; the buffer, capped at that size, never grows past it.
 //
 // Input: one byte for the line limit and one for the receive size (0xFF: the
 // component's defaults), then steps:
@@ -12,9 +16,12 @@
 //   0xE0-0xEF  the peer sends (limit - 2 + op % 5) copies of the next byte
 //   0xF0       TakeAll
 //   0xF1       Clear, and the peer's unsent segments are dropped
-//   0xF2-0xFF  switch between receiving by Prepare/Commit and by Feed
-// A read that finds too few bytes receives at most one receive size from the
-// segments sent and reads again, until it is answered or nothing is left.
+//   0xF2-0xF7  switch between receiving by Prepare/Commit and by Feed
+//   0xF8-0xFB  a server turn
+//   0xFC-0xFF  Trim, keeping (op - 0xFC) * 16 bytes
+// A client read that finds too few bytes receives at most one receive size
+// from the segments sent and reads again, until it is answered or nothing is
+// left.
 
 #include <algorithm>
 #include <cstring>
@@ -82,7 +89,7 @@ private:
 class Driver {
 public:
     Driver(std::size_t limit, std::size_t receiveSize)
-        : model_(limit), limit_(limit), receiveSize_(receiveSize)
+        : reader_(limit + 1), model_(limit), limit_(limit), receiveSize_(receiveSize)
     {
     }
 
@@ -129,6 +136,48 @@ public:
         CheckHeld();
     }
 
+    // A server turn: one receive of at most one line's worth, then every
+    // complete line; an over-long line is refused as soon as it shows.
+    void ServerTurn()
+    {
+        if (!peer_.empty() && reader_.Size() <= limit_) {
+            std::string &segment = peer_.front();
+            const std::size_t n =
+                std::min({receiveSize_, segment.size(), limit_ + 1 - reader_.Size()});
+            reader_.Feed(std::string_view(segment).substr(0, n));
+            model_.Receive(std::string_view(segment).substr(0, n));
+            segment.erase(0, n);
+            if (segment.empty()) peer_.pop_front();
+        }
+        for (;;) {
+            bool overLong = false;
+            const auto expected = model_.ReadLine(maException, overLong);
+            if (overLong) {
+                ExpectOverLong();
+                return;
+            }
+            const std::optional<std::string_view> line = reader_.ReadLine(limit_, maException);
+            FUZZ_CHECK(line.has_value() == expected.has_value());
+            if (!line) break;
+            FUZZ_CHECK(*line == *expected);
+            CheckHeld();
+        }
+        // Room is left for the next receive, so a server never stalls, and
+        // the buffer stayed within its cap unless a client read asked for more.
+        FUZZ_CHECK(reader_.Size() <= limit_);
+        if (!clientReceived_) FUZZ_CHECK(reader_.Capacity() <= limit_ + 1);
+    }
+
+    void Trim(std::size_t keep)
+    {
+        const std::size_t capacity = reader_.Capacity();
+        reader_.Trim(keep);
+        const bool freed = reader_.Size() == 0 && capacity > keep;
+        FUZZ_CHECK(reader_.Capacity() == (freed ? 0 : capacity));
+        if (freed) clientReceived_ = false;
+        CheckHeld();
+    }
+
     void Clear()
     {
         reader_.Clear();
@@ -157,6 +206,7 @@ private:
     bool ReceiveOnce()
     {
         if (peer_.empty()) return false;
+        clientReceived_ = true;
         std::string &segment = peer_.front();
         const std::size_t n = std::min(receiveSize_, segment.size());
         if (feed_) {
@@ -197,6 +247,7 @@ private:
     std::size_t receiveSize_;
     std::deque<std::string> peer_;  // segments sent and not yet received
     bool feed_ = false;
+    bool clientReceived_ = false;  // since the buffer was last freed
     std::size_t peakHeld_ = 0;
     std::size_t largestRequest_ = 0;
 };
@@ -224,8 +275,12 @@ void Run(Driver &driver, std::size_t limit, std::string_view steps)
             driver.TakeAll();
         } else if (op == 0xF1) {
             driver.Clear();
-        } else if (op >= 0xF2) {
+        } else if (op < 0xF8) {
             driver.ToggleFeed();
+        } else if (op < 0xFC) {
+            driver.ServerTurn();
+        } else {
+            driver.Trim((op - 0xFCU) * 16);
         }
     }
     // What is left is read to the end, so every byte sent is checked.
@@ -275,6 +330,8 @@ struct Steps {
     Steps &takeAll() { return op(0xF0); }
     Steps &clear() { return op(0xF1); }
     Steps &feed() { return op(0xF2); }
+    Steps &serverTurn() { return op(0xF8); }
+    Steps &trim() { return op(0xFC); }
     Steps &op(unsigned char c)
     {
         bytes += static_cast<char>(c);
@@ -306,5 +363,30 @@ std::vector<std::string> FuzzSeeds()
         Steps(8, 1).feed().send("\r\r\n\n\r").line().line().line().clear().send("x\n").line().bytes,
         // The component's defaults: a line one over the limit, one at it.
         Steps(0xFF, 0xFF).fill(3, 'a').line().split().clear().fill(2, 'b').send("\n").line().bytes,
+        // Server turns: pipelined lines with a CR LF split between receives,
+        // then a line at the limit in pieces and one over it, refused.
+        Steps(8, 4)
+            .send("Date\r\nTi")
+            .serverTurn()
+            .serverTurn()
+            .send("me\r")
+            .send("\n12345678\n123456789\n")
+            .serverTurn()
+            .serverTurn()
+            .serverTurn()
+            .serverTurn()
+            .serverTurn()
+            .bytes,
+        // The server's defaults: the longest line with its CR counted is
+        // refused; an idle buffer given back and used again.
+        Steps(0xFF, 0xFF).fill(2, 'c').send("\r\n").serverTurn().serverTurn().clear().bytes,
+        Steps(16, 8)
+            .send("0123456789abcdef\n")
+            .serverTurn()
+            .serverTurn()
+            .trim()
+            .send("x\n")
+            .serverTurn()
+            .bytes,
     };
 }

@@ -1,13 +1,12 @@
 #include "logwriter.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
+#include <chrono>
+#include <climits>
 
 namespace {
 
@@ -15,104 +14,76 @@ namespace {
 // once, and past the limit lines are dropped rather than kept.
 constexpr std::size_t kFlushAt = std::size_t{16} * 1024;
 constexpr std::size_t kBufferLimit = std::size_t{64} * 1024;
-constexpr auto kRetryBroken = std::chrono::seconds(1);
 constexpr auto kFinishWait = std::chrono::milliseconds(1000);
 
-// A new open file description, so that making it non-blocking does not
-// change the descriptor the server shares with whoever started it.
-int reopenNonBlocking(int fd)
+// Whether the descriptor takes a write now, or would fail it at once.
+bool writable(int fd, int timeoutMs)
 {
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    pollfd p{fd, POLLOUT, 0};
+    return poll(&p, 1, timeoutMs) > 0;
 }
 
 }  // namespace
 
-LogWriter::LogWriter(int fd) : fd_(fd)
-{
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return;
-    if (S_ISSOCK(st.st_mode)) {
-        socket_ = true;
-    } else if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
-        reopened_.reset(reopenNonBlocking(fd));
-        if (reopened_) fd_ = reopened_.get();
-    }
-    // Regular files take their writes without waiting for anyone.
-}
-
 void LogWriter::add(std::string_view line)
 {
-    if (broken_ || buffer_.size() >= kBufferLimit) {
+    if (buffer_.size() >= kBufferLimit) {
         ++dropped_;
         return;
     }
-    if (dropped_ > 0) {
-        appendStamp();
-        buffer_ +=
-            std::to_string(dropped_) + " log lines dropped: the log output was full or closed\n";
-        reportPending_ += dropped_;
-        ++reportLines_;
+    if (buffer_.empty() && dropped_ > 0) {
+        // Written first, so that it can be told apart while it is unwritten.
+        appendStamped(std::to_string(dropped_) +
+                      " log lines dropped: the log output was full or closed");
+        reportCount_ = dropped_;
+        reportBytes_ = buffer_.size();
         dropped_ = 0;
     }
-    appendStamp();
-    buffer_ += line;
-    buffer_ += '\n';
+    appendStamped(line);
     if (buffer_.size() >= kFlushAt) flush();
 }
 
 void LogWriter::flush()
 {
-    if (broken_) {
-        if (Clock::now() < retryAt_) return;
-        broken_ = false;
-    }
-    while (!buffer_.empty() && !broken_) {
-        if (writeSome() == 0) break;
+    while (!buffer_.empty() && writable(fd_, 0) && writeSome()) {
     }
 }
 
 void LogWriter::finish()
 {
-    const auto end = Clock::now() + kFinishWait;
+    const auto end = std::chrono::steady_clock::now() + kFinishWait;
     flush();
-    while (!buffer_.empty() && !broken_ && Clock::now() < end) {
-        pollfd p{fd_, POLLOUT, 0};
-        if (poll(&p, 1, 100) < 0 && errno != EINTR) break;
-        flush();
+    while (!buffer_.empty() && std::chrono::steady_clock::now() < end) {
+        if (!writable(fd_, 100)) continue;
+        if (!writeSome()) break;
     }
 }
 
-// One write; returns the bytes written, 0 when nothing could be.
-std::size_t LogWriter::writeSome()
+// One write; false when nothing more can be written now.
+bool LogWriter::writeSome()
 {
-    const ssize_t n = socket_
-                          ? ::send(fd_, buffer_.data(), buffer_.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
-                          : ::write(fd_, buffer_.data(), buffer_.size());
+    const ssize_t n = ::write(fd_, buffer_.data(), std::min<std::size_t>(buffer_.size(), PIPE_BUF));
     if (n > 0) {
-        buffer_.erase(0, static_cast<std::size_t>(n));
-        if (buffer_.empty()) reportPending_ = reportLines_ = 0;
-        return static_cast<std::size_t>(n);
+        const auto written = static_cast<std::size_t>(n);
+        buffer_.erase(0, written);
+        reportBytes_ -= std::min(reportBytes_, written);
+        if (reportBytes_ == 0) reportCount_ = 0;  // the report is out
+        return true;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
-    // Gone or failing (EPIPE with SIGPIPE ignored, EIO, ENOSPC...).
-    dropBuffer();
-    return 0;
-}
-
-void LogWriter::dropBuffer()
-{
-    // Lines cut off in the middle count as dropped too; a report that never
-    // went out hands its count back.
-    dropped_ += static_cast<std::uint64_t>(std::count(buffer_.begin(), buffer_.end(), '\n'));
-    dropped_ += reportPending_ - reportLines_;
-    reportPending_ = reportLines_ = 0;
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+    // The reader is gone, or the output fails (EPIPE with SIGPIPE ignored,
+    // EIO, ENOSPC...): every line not wholly written is dropped, and an
+    // unwritten report hands its count back instead of counting as a line.
+    auto lines = static_cast<std::uint64_t>(std::count(buffer_.begin(), buffer_.end(), '\n'));
+    if (reportCount_ > 0) lines = lines - 1 + reportCount_;
+    dropped_ += lines;
+    reportCount_ = 0;
+    reportBytes_ = 0;
     buffer_.clear();
-    broken_ = true;
-    retryAt_ = Clock::now() + kRetryBroken;
+    return false;
 }
 
-void LogWriter::appendStamp()
+void LogWriter::appendStamped(std::string_view line)
 {
     const std::time_t now = std::time(nullptr);
     if (now != stampSecond_) {
@@ -124,4 +95,6 @@ void LogWriter::appendStamp()
         stampSecond_ = now;
     }
     buffer_ += stamp_;
+    buffer_ += line;
+    buffer_ += '\n';
 }

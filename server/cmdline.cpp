@@ -16,6 +16,17 @@ std::optional<std::uint16_t> parsePort(const std::string &text)
     return static_cast<std::uint16_t>(value);
 }
 
+// A count from 1 to `most`.
+std::optional<int> parseCount(const std::string &text, int most)
+{
+    if (text.empty() || text.front() < '1' || text.front() > '9') return std::nullopt;
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || value > static_cast<unsigned long>(most)) return std::nullopt;
+    return static_cast<int>(value);
+}
+
 // Splits "--name=value" into name and value; "--name" keeps no value.
 std::pair<std::string, std::optional<std::string>> splitOption(const std::string &arg)
 {
@@ -41,6 +52,12 @@ CommandLine applyValue(const std::string &name, const std::string &value, Comman
         line.options.address = value;
         return line;
     }
+    if (name == "--max-per-address") {
+        const auto count = parseCount(value, 1000000);
+        if (!count) return failed("invalid connection count '" + value + "'");
+        line.options.maxPerAddress = *count;
+        return line;
+    }
     const auto port = parsePort(value);
     if (!port) return failed("invalid port '" + value + "'");
     line.options.port = *port;
@@ -53,7 +70,8 @@ CommandLine takeOption(const std::vector<std::string> &args, std::size_t &i, Com
     auto [name, value] = splitOption(args[i]);
     if (!value && (name == "--help" || name == "-h")) return only(CommandLine::Action::Help);
     if (!value && name == "--version") return only(CommandLine::Action::Version);
-    if (name != "--address" && name != "--port") return failed("unknown option '" + args[i] + "'");
+    if (name != "--address" && name != "--port" && name != "--max-per-address")
+        return failed("unknown option '" + args[i] + "'");
     if (!value) {
         if (i + 1 >= args.size()) return failed("option '" + name + "' needs a value");
         value = args[++i];
@@ -80,7 +98,7 @@ std::string usageText()
         return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB"
                                  : std::to_string(bytes / 1024) + " KiB";
     };
-    return "Usage: cmdserver [--address A] [--port N]\n"
+    return "Usage: cmdserver [--address A] [--port N] [--max-per-address N]\n"
            "A demo server for the TCP command client: greets each client, answers\n"
            "the commands Date, Time, TickCount and Quit (in any letter case) and\n"
            "says so for any other line.\n"
@@ -92,6 +110,10 @@ std::string usageText()
            std::to_string(defaults.port) +
            ");\n"
            "                            0 picks a free port\n"
+           "  --max-per-address N       connections one source address may hold at\n"
+           "                            once, 1 or more (default " +
+           std::to_string(defaults.maxPerAddress) +
+           ")\n"
            "  --help                    show this text\n"
            "  --version                 show the version\n"
            "\n"
@@ -105,9 +127,12 @@ std::string usageText()
            "lines of all clients together may take " +
            size(defaults.inputBudget) +
            "; past that, the client whose\n"
-           "unfinished line is oldest is dropped.\n"
+           "unfinished line is oldest is dropped. Connections in all stay below the\n"
+           "descriptor limit (ulimit -n) less 32. A connection past either\n"
+           "connection limit gets one line saying why and is closed at once.\n"
            "\n"
            "Prints \"listening on ADDRESS:PORT\" once ready, logs connections and\n"
-           "commands to standard error (past 10 commands a second from one client,\n"
-           "only their count), and stops on SIGINT or SIGTERM.\n";
+           "commands to standard error (per source address and second, past 20\n"
+           "connects and closes or 10 commands, only their count), and stops on\n"
+           "SIGINT or SIGTERM.\n";
 }

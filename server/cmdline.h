@@ -5,8 +5,8 @@
 
 #include "serveroptions.h"
 
-// The cmdserver command line: --address A, --port N (either as two words or
-// as --port=N), --help and --version.
+// The cmdserver command line: --address A, --port N, --max-per-address N
+// (each as two words or as --port=N), --help and --version.
 struct CommandLine {
     enum class Action { Serve, Help, Version, Error };
     Action action = Action::Serve;

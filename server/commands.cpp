@@ -14,6 +14,9 @@ struct Texts {
     std::string unknownPrefix = Utf8ToGbk("未知命令: ");
     std::string tooLongBefore = Utf8ToGbk("命令太长（超过 ");
     std::string tooLongAfter = Utf8ToGbk(" 字节），连接将关闭\r\n");
+    std::string perAddressBefore = Utf8ToGbk("来自此地址的连接太多（最多 ");
+    std::string perAddressAfter = Utf8ToGbk(" 个），连接将关闭\r\n");
+    std::string serverFull = Utf8ToGbk("服务器连接已满，连接将关闭\r\n");
 };
 
 // Converted once, on first use; the first use is at start-up (see main).
@@ -91,3 +94,10 @@ std::string lineTooLongLine(std::size_t maxLine)
 {
     return texts().tooLongBefore + std::to_string(maxLine) + texts().tooLongAfter;
 }
+
+std::string tooManyFromAddressLine(int maxPerAddress)
+{
+    return texts().perAddressBefore + std::to_string(maxPerAddress) + texts().perAddressAfter;
+}
+
+const std::string &serverFullLine() { return texts().serverFull; }

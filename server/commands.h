@@ -37,3 +37,8 @@ const std::string &greetingLine();
 // The line sent before closing a connection whose line is longer than
 // maxLine bytes.
 std::string lineTooLongLine(std::size_t maxLine);
+// The line sent before closing a connection that finds its address
+// holding maxPerAddress connections already.
+std::string tooManyFromAddressLine(int maxPerAddress);
+// The line sent before closing a connection that finds the server full.
+const std::string &serverFullLine();

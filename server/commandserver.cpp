@@ -4,8 +4,10 @@
 #include "commandserver.h"
 
 // sigset_t, sigaddset and pthread_sigmask are POSIX: <csignal> lacks them.
+#include <fcntl.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers)
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/signalfd.h>
 
 #include <algorithm>
@@ -24,6 +26,22 @@ std::system_error sysError(const std::string &what, int err = errno)
     return std::system_error(err, std::generic_category(), what);
 }
 
+// Descriptors kept for the server's own use: standard streams, epoll, its
+// wake and signal descriptors, the listening socket, the spare, and a few
+// more for what the C library may open.
+constexpr rlim_t kOwnDescriptors = 32;
+
+std::size_t connectionLimit(std::size_t asked)
+{
+    if (asked > 0) return asked;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::size_t{1} << 20;
+    }
+    const rlim_t fds = limit.rlim_cur;
+    return static_cast<std::size_t>(fds > 2 * kOwnDescriptors ? fds - kOwnDescriptors : fds / 2);
+}
+
 void addToEpoll(int epollFd, int fd, std::uint64_t key)
 {
     epoll_event ev{};
@@ -35,8 +53,13 @@ void addToEpoll(int epollFd, int fd, std::uint64_t key)
 }  // namespace
 
 CommandServer::CommandServer(ServerOptions options)
-    : options_(std::move(options)), log_(options_), inputBudget_(options_.inputBudget)
+    : options_(std::move(options)),
+      log_(options_),
+      inputBudget_(options_.inputBudget),
+      maxConnections_(connectionLimit(options_.maxConnections)),
+      sources_(options_.maxPerAddress)
 {
+    spare_.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     epoll_.reset(epoll_create1(EPOLL_CLOEXEC));
     if (!epoll_) throw sysError("epoll_create1");
     wake_.reset(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
@@ -80,6 +103,7 @@ void CommandServer::run(int stopFd)
         serveWaiting();
         expireDeadlines();
         resumeAcceptingWhenDue();
+        sweepSourcesWhenDue();
     }
     // The caller's descriptor leaves the set; if that fails, nothing is lost:
     // the set is not waited on again.
@@ -128,6 +152,7 @@ void CommandServer::shutDownAll()
     ids.reserve(connections_.size());
     for (const auto &entry : connections_) ids.push_back(entry.first);
     for (const auto id : ids) close(*connections_.at(id), "server stopping");
+    sources_.reportAll(log_);
     log_.line("stopped");
     log_.finish();
 }
@@ -146,11 +171,21 @@ void CommandServer::expireDeadlines()
     }
 }
 
+// Counts of log lines left out are logged within a second or so of the
+// second they belong to, even when no other event comes.
+void CommandServer::sweepSourcesWhenDue()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextSweep_) return;
+    sources_.sweep(now, log_);
+    nextSweep_ = now + std::chrono::seconds(1);
+}
+
 int CommandServer::waitTimeoutMs() const
 {
     if (!waiting_.empty()) return 0;
-    if (closing_.empty() && !acceptPaused_) return -1;
-    TimePoint next = TimePoint::max();
+    if (closing_.empty() && !acceptPaused_ && sources_.empty()) return -1;
+    TimePoint next = sources_.empty() ? TimePoint::max() : nextSweep_;
     for (const auto id : closing_) next = std::min(next, connections_.at(id)->deadline);
     if (acceptPaused_) next = std::min(next, acceptResume_);
     const auto left =

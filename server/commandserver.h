@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/epoll.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "inputbudget.h"
 #include "serverlog.h"
 #include "serveroptions.h"
+#include "sources.h"
 #include "uniquefd.h"
 
 class Connection;
@@ -50,9 +52,13 @@ private:
 
     // Accepting.
     void acceptClients();
-    void admit(int fd, std::string peer);
+    bool refuseWithSpare();
+    void admit(UniqueFd fd, const sockaddr *address);
+    void refuse(UniqueFd fd, const std::string &host, const std::string &peer,
+                const std::string &line, const char *why);
     void pauseAccepting();
     void resumeAcceptingWhenDue();
+    void sweepSourcesWhenDue();
 
     // One client's turn: a receive, a bounded batch of answers, a send.
     void turn(Connection &c, bool readable);
@@ -74,6 +80,9 @@ private:
     UniqueFd epoll_;
     UniqueFd wake_;
     UniqueFd listen_;
+    // Held open for the moment the server has no descriptor left: closed,
+    // it makes room to accept the waiting client and tell it so.
+    UniqueFd spare_;
     std::uint16_t port_ = 0;
     std::string boundAddress_;
     std::uint64_t nextId_ = 1;
@@ -82,6 +91,9 @@ private:
     std::unordered_set<std::uint64_t> closing_;  // connections with a deadline
     std::vector<std::uint64_t> waiting_;         // complete lines left for the next pass
     InputBudget inputBudget_;
+    std::size_t maxConnections_;
+    Sources sources_;
+    TimePoint nextSweep_{};
     bool acceptPaused_ = false;
     TimePoint acceptResume_{};
 };

@@ -25,11 +25,12 @@ std::string commandLogLine(const std::string &peer, std::string_view line)
 }
 }  // namespace
 
-Connection::Connection(std::uint64_t id, UniqueFd fd, std::string peer, std::size_t maxLine,
-                       std::size_t maxOutput)
+Connection::Connection(std::uint64_t id, UniqueFd fd, std::string peer, Sources::Source &source,
+                       std::size_t maxLine, std::size_t maxOutput)
     : id_(id),
       fd_(std::move(fd)),
       peer_(std::move(peer)),
+      source_(source),
       maxLine_(maxLine),
       in_(maxLine + 1),
       out_(maxOutput)
@@ -73,7 +74,7 @@ Connection::Answered Connection::answer(int budget, TimePoint now, ServerLog &lo
             in_.Trim(kKeepCapacity);
             return Answered::NeedMore;
         }
-        if (logRate_.admit(now, log, peer_)) log.line(commandLogLine(peer_, *line));
+        if (Sources::admitCommand(source_, now, log)) log.line(commandLogLine(peer_, *line));
         if (!clock) clock = Clock::current();
         if (const Answered a = answerOne(*line, *clock); a != Answered::NeedMore) return a;
     }

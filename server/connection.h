@@ -9,6 +9,7 @@
 #include "inputreader.h"
 #include "outputbuffer.h"
 #include "serverlog.h"
+#include "sources.h"
 #include "uniquefd.h"
 
 struct Clock;
@@ -32,18 +33,21 @@ public:
     enum class Answered { NeedMore, LinesLeft, Quit, TooLong, OutputFull, Failed };
     enum class Sent { All, Blocked, Failed };
 
-    Connection(std::uint64_t id, UniqueFd fd, std::string peer, std::size_t maxLine,
-               std::size_t maxOutput);
+    // `source` is the entry of the peer's address, counting this connection.
+    Connection(std::uint64_t id, UniqueFd fd, std::string peer, Sources::Source &source,
+               std::size_t maxLine, std::size_t maxOutput);
 
     std::uint64_t id() const { return id_; }
     int fd() const { return fd_.get(); }
     const std::string &peer() const { return peer_; }
+    Sources::Source &source() const { return source_; }
 
     // One receive of at most `limit` bytes, and never more than keeps the
     // input within one line's worth (the longest line and its LF); after the
     // last answer the bytes are thrown away.
     Received receive(std::size_t limit);
-    // Answers at most `budget` complete lines, logging each command.
+    // Answers at most `budget` complete lines, logging each command (within
+    // its address's rate).
     Answered answer(int budget, TimePoint now, ServerLog &log);
     // Sends what is pending. Once a closing connection's last bytes are out,
     // shuts our side down so the client reads its end of stream next.
@@ -62,7 +66,6 @@ public:
         in_.Clear();
         in_.Trim(0);
     }
-    void reportUnloggedCommands(ServerLog &log) { logRate_.report(log, peer_); }
 
     Phase phase = Phase::Serving;
     bool peerClosed = false;
@@ -81,8 +84,8 @@ private:
     std::uint64_t id_;
     UniqueFd fd_;
     std::string peer_;
+    Sources::Source &source_;
     std::size_t maxLine_;
     InputReader in_;
     OutputBuffer out_;
-    CommandLogRate logRate_;
 };

@@ -65,25 +65,29 @@ ListeningSocket listenOn(const std::string &address, std::uint16_t port)
     return result;
 }
 
-std::string addressText(const sockaddr *address)
+std::string hostText(const sockaddr *address)
 {
     char host[INET6_ADDRSTRLEN] = "?";
-    unsigned port = 0;
-    const bool v6 = address->sa_family == AF_INET6;
     if (address->sa_family == AF_INET) {
-        const auto *in = reinterpret_cast<const sockaddr_in *>(address);
-        inet_ntop(AF_INET, &in->sin_addr, host, sizeof host);
-        port = ntohs(in->sin_port);
-    } else if (v6) {
-        const auto *in6 = reinterpret_cast<const sockaddr_in6 *>(address);
-        inet_ntop(AF_INET6, &in6->sin6_addr, host, sizeof host);
-        port = ntohs(in6->sin6_port);
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(address)->sin_addr, host,
+                  sizeof host);
+        return host;
     }
-    std::string text;
-    if (v6) text += '[';
-    text += host;
-    if (v6) text += ']';
-    text += ':';
-    text += std::to_string(port);
-    return text;
+    if (address->sa_family == AF_INET6) {
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6 *>(address)->sin6_addr, host,
+                  sizeof host);
+        return std::string("[") + host + "]";
+    }
+    return host;
+}
+
+std::string addressText(const sockaddr *address)
+{
+    unsigned port = 0;
+    if (address->sa_family == AF_INET) {
+        port = ntohs(reinterpret_cast<const sockaddr_in *>(address)->sin_port);
+    } else if (address->sa_family == AF_INET6) {
+        port = ntohs(reinterpret_cast<const sockaddr_in6 *>(address)->sin6_port);
+    }
+    return hostText(address) + ':' + std::to_string(port);
 }

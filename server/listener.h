@@ -21,3 +21,5 @@ ListeningSocket listenOn(const std::string &address, std::uint16_t port);
 
 // "host:port", with IPv6 hosts in brackets.
 std::string addressText(const sockaddr *address);
+// The host alone, as addressText writes it: the key of a source address.
+std::string hostText(const sockaddr *address);

@@ -1,9 +1,6 @@
 #include "serverlog.h"
 
 namespace {
-// Commands logged per client and second; the rest are only counted. With 50
-// clients flooding, the log then grows by a few MB a minute at most.
-constexpr int kCommandsLoggedPerSecond = 10;
 constexpr auto kWindow = std::chrono::seconds(1);
 }  // namespace
 
@@ -31,14 +28,14 @@ void ServerLog::finish()
     if (writer_) writer_->finish();
 }
 
-bool CommandLogRate::admit(TimePoint now, ServerLog &log, const std::string &peer)
+bool LogRate::admit(TimePoint now, ServerLog &log, const char *kind, const std::string &source)
 {
     if (now >= windowEnd_) {
-        report(log, peer);
+        report(log, kind, source);
         windowEnd_ = now + kWindow;
         logged_ = 0;
     }
-    if (logged_ < kCommandsLoggedPerSecond) {
+    if (logged_ < perSecond_) {
         ++logged_;
         return true;
     }
@@ -46,9 +43,9 @@ bool CommandLogRate::admit(TimePoint now, ServerLog &log, const std::string &pee
     return false;
 }
 
-void CommandLogRate::report(ServerLog &log, const std::string &peer)
+void LogRate::report(ServerLog &log, const char *kind, const std::string &source)
 {
     if (unlogged_ == 0) return;
-    log.line(std::to_string(unlogged_) + " more commands from " + peer);
+    log.line(std::to_string(unlogged_) + " more " + kind + " from " + source);
     unlogged_ = 0;
 }

@@ -27,20 +27,26 @@ private:
     std::optional<LogWriter> writer_;
 };
 
-// Keeps one client's commands in the log to a rate: the first few of each
-// second are logged, the rest only counted, and the count is logged as one
-// line when the next second's first command comes or the client goes.
-class CommandLogRate {
+// Keeps one kind of log line to a rate: the first few of each second are
+// logged, the rest only counted, and the count is logged as one line,
+// "N more KIND from SOURCE", when the next second's first line comes or the
+// owner reports it.
+class LogRate {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
-    // Whether the command arriving at `now` is logged; first logs the count
-    // of the previous second's unlogged commands.
-    bool admit(TimePoint now, ServerLog &log, const std::string &peer);
-    // Logs the count of unlogged commands, if there are any.
-    void report(ServerLog &log, const std::string &peer);
+    explicit LogRate(int perSecond) : perSecond_(perSecond) {}
+
+    // Whether the line arriving at `now` is logged; first logs the count of
+    // the previous second's lines left out.
+    bool admit(TimePoint now, ServerLog &log, const char *kind, const std::string &source);
+    // Logs the count of lines left out, if there are any.
+    void report(ServerLog &log, const char *kind, const std::string &source);
+    // Whether the second of the latest logged line is over.
+    bool windowOver(TimePoint now) const { return now >= windowEnd_; }
 
 private:
+    int perSecond_;
     TimePoint windowEnd_{};
     int logged_ = 0;
     std::uint64_t unlogged_ = 0;

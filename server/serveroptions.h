@@ -23,6 +23,13 @@ struct ServerOptions {
     // dropped, so thousands of clients each holding most of a line cannot
     // make the server grow either.
     std::size_t inputBudget = std::size_t{8} * 1024 * 1024;
+    // Connections one source address may hold at once. A connection past
+    // it gets one line saying why and is closed, so one peer cannot take
+    // every seat.
+    int maxPerAddress = 64;
+    // Connections held at once, whatever their address; past it likewise.
+    // 0: the descriptor limit less room for the server's own descriptors.
+    std::size_t maxConnections = 0;
     // After Quit or a refused line: how long the goodbye may take to go out
     // and the client to close its side before the server closes anyway.
     std::chrono::milliseconds closeGrace{2000};

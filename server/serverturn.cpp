@@ -71,8 +71,6 @@ bool CommandServer::answerLines(Connection &c)
             beginClosing(c, "quit");
             break;
         case Connection::Answered::TooLong:
-            log_.line(c.peer() + " line longer than " + std::to_string(options_.maxLine) +
-                      " bytes");
             c.queue(lineTooLongLine(options_.maxLine));
             beginClosing(c, "line too long");
             break;
@@ -142,8 +140,10 @@ bool CommandServer::watch(Connection &c)
 
 void CommandServer::close(Connection &c, const std::string &reason)
 {
-    c.reportUnloggedCommands(log_);
-    log_.line(c.peer() + " close (" + reason + ")");
+    if (sources_.admitEvent(c.source().host, std::chrono::steady_clock::now(), log_)) {
+        log_.line(c.peer() + " close (" + reason + ")");
+    }
+    sources_.closed(c.source());
     inputBudget_.update(c.inputHold, c.id(), 0);
     closing_.erase(c.id());
     connections_.erase(c.id());  // destroys c and closes its socket

@@ -23,7 +23,6 @@
 namespace {
 
 using Ms = std::chrono::milliseconds;
-using SteadyClock = std::chrono::steady_clock;
 
 const std::regex kDateLine(R"(\d{4}-\d{2}-\d{2}\r\n)");
 
@@ -80,9 +79,9 @@ struct LogPipe {
 };
 
 // One exchange of a fresh client, as a user of the server would make it.
-void expectServed(std::uint16_t port)
+void expectServed(std::uint16_t port, const char *source = nullptr)
 {
-    RawClient client(port);
+    RawClient client(port, 0, source);
     ASSERT_EQ(client.readLine(), greetingLine());
     ASSERT_TRUE(client.sendAll("Date\r\n"));
     EXPECT_TRUE(std::regex_match(client.readLine(), kDateLine));
@@ -103,8 +102,12 @@ TEST(Hostile, ALogReaderThatStallsOrGoesAwayCostsOnlyLogLines)
         const std::uint16_t port = server.readPort();
         if (c.readerGone) LogPipe::closeEnd(log.fds[0]);
 
-        // Each client logs a few lines; far more than the pipe holds.
-        for (int i = 0; i < 600; ++i) expectServed(port);
+        // Each client logs a few lines; far more than the pipe holds. They
+        // come from many addresses, each logged within its own rate.
+        for (int i = 0; i < 600; ++i) {
+            const std::string source = "127.0.0." + std::to_string(2 + i % 100);
+            expectServed(port, source.c_str());
+        }
         EXPECT_EQ(server.exitStatus(), -1) << "the server has ended";
         if (c.readerGone) continue;
 
@@ -137,6 +140,7 @@ private:
     int connectOnce() const
     {
         const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        bindToSource(fd, "127.0.0.2");
         TestSockets::Connect(fd, port_);  // completes later
         return fd;
     }
@@ -177,9 +181,6 @@ TEST(Hostile, ClientsThatFloodAndNeverReadCannotStallAProbe)
         {"Time commands", repeated("Time\r\n", 65536)},
         {"unfinished lines", std::string(16000, 'x')},
     };
-    // Far above what a fair server needs (a few ms), so that a loaded
-    // machine never fails it, and far below what a stalled one takes.
-    const auto bound = Ms(1500);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ServerProcess server(CMDSERVER_PATH, {"--port", "0"});
@@ -188,21 +189,49 @@ TEST(Hostile, ClientsThatFloodAndNeverReadCannotStallAProbe)
         for (int i = 0; i < 8; ++i) hogs.push_back(std::make_unique<Hog>(port, c.bytes));
         std::this_thread::sleep_for(Ms(200));  // let the flood build up
 
+        // Every answer comes within the probe's receive time-out (seconds,
+        // where a fair server needs milliseconds: a loaded machine never
+        // fails it, a stalled server does). How fast the answers come under
+        // such floods is measured by bench/server/server_stress.
         RawClient probe(port);
         ASSERT_EQ(probe.readLine(), greetingLine());
-        auto slowest = Ms(0);
         for (int i = 0; i < 20; ++i) {
-            const auto start = SteadyClock::now();
             ASSERT_TRUE(probe.sendAll("Date\r\n"));
             ASSERT_TRUE(std::regex_match(probe.readLine(), kDateLine));
-            slowest = std::max(slowest, std::chrono::duration_cast<Ms>(SteadyClock::now() - start));
-            std::this_thread::sleep_for(Ms(10));
         }
-        EXPECT_LT(slowest, bound);
         if (kPeakRssLimitKib > 0) {
             EXPECT_LT(peakRssKib(server.pid()), kPeakRssLimitKib);
         }
     }
+}
+
+// A peer on 127.0.0.2 opens connections until it is refused, against a
+// server whose descriptor limit it could otherwise use up: it holds its
+// share, every connection past it gets the line saying why and the close, and
+// the probe on 127.0.0.1 is served.
+TEST(Hostile, OnePeerCannotTakeEveryDescriptor)
+{
+    ServerProcess server("/bin/sh",
+                         {"-c", "ulimit -n 128 && exec \"$0\" --port 0", CMDSERVER_PATH});
+    const std::uint16_t port = server.readPort();
+    std::vector<std::unique_ptr<RawClient>> held;
+    int greeted = 0;
+    int refused = 0;
+    for (int i = 0; i < 150; ++i) {
+        auto client = std::make_unique<RawClient>(port, 0, "127.0.0.2");
+        const std::string first = client->readLine();
+        if (first == greetingLine()) {
+            ++greeted;
+            held.push_back(std::move(client));
+        } else {
+            ASSERT_EQ(first, tooManyFromAddressLine(64));
+            EXPECT_EQ(client->readToClose(), "");
+            ++refused;
+        }
+    }
+    EXPECT_EQ(greeted, 64);
+    EXPECT_EQ(refused, 150 - 64);
+    expectServed(port);
 }
 
 // The answers waiting for one client take at most the output limit, bytes

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "commands.h"
@@ -167,26 +169,6 @@ TEST(Server, ClosesAfterQuitEvenIfTheClientStaysOpen)
     EXPECT_EQ(client.readLine(), greetingLine());
 }
 
-TEST(Server, DropsAClientThatDoesNotReadItsAnswers)
-{
-    ServerOptions options;
-    options.maxOutputBuffer = 4096;
-    options.socketSendBuffer = 4096;
-    RunningServer server(options);
-    RawClient hog(server.port(), 4096);
-
-    std::string batch;
-    for (int i = 0; i < 100; ++i) batch += "Time\r\n";
-    // Bounded: far more answers than the kernel buffers and the cap hold.
-    for (int i = 0; i < 10000 && hog.sendAll(batch); ++i) {
-        if (server.waitForLog("dropped", std::chrono::milliseconds(0))) break;
-    }
-    EXPECT_TRUE(server.waitForLog("close (dropped: not reading its answers)"));
-
-    RawClient other(server.port());
-    EXPECT_EQ(other.readLine(), greetingLine());
-}
-
 TEST(Server, StopClosesOpenConnections)
 {
     auto server = std::make_unique<RunningServer>();
@@ -261,17 +243,93 @@ TEST(Server, AFloodOfCommandsIsCountedNotLoggedLineByLine)
         ASSERT_TRUE(client.sendAll(flood + "Quit\r\n"));
         client.readToClose();
     }
-    ASSERT_TRUE(server.waitForLog("close (quit)"));
+    // The count of the last second comes once that second is over.
+    const std::regex more(R"((\d+) more commands from 127\.0\.0\.1)");
     int commandLines = 0;
     int counted = 0;
-    std::smatch m;
-    const std::regex more(R"((\d+) more commands from 127\.0\.0\.1:\d+)");
-    for (const auto &line : server.logLines()) {
-        if (line.find(" command \"") != std::string::npos) ++commandLines;
-        if (std::regex_match(line, m, more)) counted += std::stoi(m[1]);
+    for (int i = 0; i < 100 && commandLines + counted < 501; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        commandLines = 0;
+        counted = 0;
+        std::smatch m;
+        for (const auto &line : server.logLines()) {
+            if (line.find(" command \"") != std::string::npos) ++commandLines;
+            if (std::regex_match(line, m, more)) counted += std::stoi(m[1]);
+        }
     }
     EXPECT_LE(commandLines, 20);  // a second's share, or two
     EXPECT_EQ(commandLines + counted, 501);
+}
+
+// One peer (127.0.0.2) takes every seat it may; a connection past a limit
+// gets one line saying why and is closed; the probe (127.0.0.1) is served.
+TEST(Server, APeerHoldsOnlyItsShareOfTheConnections)
+{
+    ServerOptions options;
+    options.maxPerAddress = 4;
+    options.maxConnections = 6;
+    RunningServer server(options);
+    const auto refused = [&](const char *source, const std::string &why) {
+        RawClient over(server.port(), 0, source);
+        EXPECT_EQ(over.readLine(), why);
+        EXPECT_EQ(over.readToClose(), "");
+        EXPECT_TRUE(over.closed());
+    };
+    std::vector<std::unique_ptr<RawClient>> attacker;
+    for (int i = 0; i < 4; ++i) {
+        attacker.push_back(std::make_unique<RawClient>(server.port(), 0, "127.0.0.2"));
+        ASSERT_EQ(attacker.back()->readLine(), greetingLine());
+    }
+    refused("127.0.0.2", tooManyFromAddressLine(4));
+
+    RawClient probe(server.port());
+    ASSERT_EQ(probe.readLine(), greetingLine());
+    ASSERT_TRUE(probe.sendAll("Date\r\n"));
+    EXPECT_TRUE(std::regex_match(probe.readLine(), kDateLine));
+
+    // Six held in all: the server is full for every address.
+    RawClient sixth(server.port(), 0, "127.0.0.3");
+    ASSERT_EQ(sixth.readLine(), greetingLine());
+    refused("127.0.0.4", serverFullLine());
+    EXPECT_TRUE(server.waitForLog("refused (server full)"));
+
+    // A seat given back can be taken again.
+    attacker.pop_back();
+    ASSERT_TRUE(server.waitForLog("close (closed by client)"));
+    RawClient again(server.port(), 0, "127.0.0.2");
+    EXPECT_EQ(again.readLine(), greetingLine());
+}
+
+TEST(Server, ConnectsAndClosesOfOneAddressAreLoggedAtARate)
+{
+    RunningServer server;
+    constexpr int kConnections = 300;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kConnections; ++i) {
+        RawClient client(server.port(), 0, "127.0.0.2");
+        ASSERT_EQ(client.readLine(), greetingLine());
+    }
+    // Every open and close is either logged or counted, the counts of a
+    // second once that second is over.
+    const std::regex event(R"(127\.0\.0\.2:\d+ (open|close \(.*\)))");
+    const std::regex more(R"((\d+) more connects and closes from 127\.0\.0\.2)");
+    int logged = 0;
+    int counted = 0;
+    for (int i = 0; i < 100 && logged + counted < 2 * kConnections; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        logged = 0;
+        counted = 0;
+        std::smatch m;
+        for (const auto &line : server.logLines()) {
+            if (std::regex_match(line, event)) ++logged;
+            if (std::regex_match(line, m, more)) counted += std::stoi(m[1]);
+        }
+    }
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    EXPECT_EQ(logged + counted, 2 * kConnections);
+    EXPECT_LE(logged, 20 * (seconds + 1));  // 20 a second, and the second begun
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "serverfixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -47,10 +49,22 @@ bool RunningServer::waitForLog(const std::string &text, std::chrono::millisecond
     }
 }
 
-RawClient::RawClient(std::uint16_t port, int receiveBuffer)
+bool bindToSource(int fd, const char *source)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    return inet_pton(AF_INET, source, &address.sin_addr) == 1 &&
+           bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+}
+
+RawClient::RawClient(std::uint16_t port, int receiveBuffer, const char *source)
 {
     fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) throw std::runtime_error("socket failed");
+    if (source != nullptr && !bindToSource(fd_, source)) {
+        ::close(fd_);
+        throw std::runtime_error(std::string("cannot bind to ") + source);
+    }
     if (receiveBuffer > 0) {
         setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     }

@@ -32,6 +32,9 @@ private:
     std::vector<std::string> log_;
 };
 
+// Binds a socket to `source`, a loopback address, port 0; false on failure.
+bool bindToSource(int fd, const char *source);
+
 // A plain blocking socket to the server, for what the client component does
 // not do on purpose (send partial lines, not read, read to the close).
 // Every receive and send gives up after a few seconds, so a server that
@@ -39,7 +42,9 @@ private:
 class RawClient {
 public:
     // Connects to 127.0.0.1:port; receiveBuffer > 0 sets SO_RCVBUF first.
-    explicit RawClient(std::uint16_t port, int receiveBuffer = 0);
+    // From `source` (another loopback address, such as 127.0.0.2) when given,
+    // so that tests can play peers on different addresses.
+    explicit RawClient(std::uint16_t port, int receiveBuffer = 0, const char *source = nullptr);
     ~RawClient();
     RawClient(const RawClient &) = delete;
     RawClient &operator=(const RawClient &) = delete;

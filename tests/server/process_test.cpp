@@ -46,6 +46,11 @@ TEST(Program, Options)
     } cases[] = {
         {{"--help"}, 0, "--port N"},
         {{"--help"}, 0, "(default 9099)"},
+        {{"--help"}, 0, "--max-per-address N"},
+        {{"--max-per-address=1", "--port=0"}, 0, "listening on 127.0.0.1:"},
+        {{"--max-per-address", "0"}, 2, ""},
+        {{"--max-per-address", "-3"}, 2, ""},
+        {{"--max-per-address"}, 2, ""},
         {{"--version"}, 0, "cmdserver " CMDSERVER_VERSION "\n"},
         {{"--port=0"}, 0, "listening on 127.0.0.1:"},
         {{"--address=127.0.0.1", "--port", "0"}, 0, "listening on 127.0.0.1:"},

@@ -3,8 +3,10 @@
 // that sends "Date" every 20 ms and connects afresh every 200 ms reports its
 // round trips; the server's log is counted; its peak resident memory and CPU
 // time are read from /proc. The server and the probe are pinned to CPU 0,
-// the attackers to CPU 1. The first run has no attack: its round trips are
-// what the machine gives without one.
+// the attackers to CPU 1. The attackers connect from 127.0.0.2 and the
+// probe from 127.0.0.1, so the server's limits per source address apply to
+// the attack and not to the probe. The first run has no attack: its round
+// trips are what the machine gives without one.
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -53,10 +55,15 @@ void raiseDescriptorLimit()
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+// An attacker's connection, from 127.0.0.2.
 int connectNonBlocking(std::uint16_t port, int receiveBuffer = 0)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl(0x7F000002);
+    bind(fd, reinterpret_cast<const sockaddr *>(&source), sizeof source);
     if (receiveBuffer > 0) {
         setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     }
@@ -372,8 +379,8 @@ std::vector<Attack> attacks()
              }
          },
          Ms(4000)},
-        // The probe queues behind the held connections until they go: only
-        // memory and survival count here.
+        // The attacker holds its share (64) of the 224 seats; the rest of
+        // its connections are refused, and the probe is served.
         {"descriptor exhaustion: 400 connections, server limited to 256", 4,
          [](std::uint16_t port, const std::atomic<bool> &stop) {
              holdConnections(port, 100, "Time\r\n", stop);

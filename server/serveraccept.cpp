@@ -36,7 +36,11 @@ void CommandServer::acceptClients()
         }
         if (errno == EINTR || errno == ECONNABORTED) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-        if ((errno == EMFILE || errno == ENFILE) && refuseWithSpare()) continue;
+        if ((errno == EMFILE || errno == ENFILE) && spare_) {
+            // (Accepting fails so even with nobody waiting.)
+            if (!refuseWithSpare()) return;
+            continue;
+        }
         // Out of memory (or descriptors, with no spare to be had): the
         // waiting client stays queued, and accepting again at once would
         // only spin.
@@ -48,10 +52,9 @@ void CommandServer::acceptClients()
 
 // No descriptor is left: the spare makes room to take the waiting client
 // and tell it, instead of leaving it queued while the listening socket stays
-// readable. False when there is no spare to give.
+// readable. False when no client was waiting (or none could be taken).
 bool CommandServer::refuseWithSpare()
 {
-    if (!spare_) return false;
     spare_.reset();
     sockaddr_storage peer{};
     socklen_t len = sizeof peer;

@@ -1,7 +1,12 @@
 // The server in this process, driven over loopback by plain sockets: byte
 // level checks the client component is not built to make.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -13,6 +18,7 @@
 
 #include "commands.h"
 #include "gbk.h"
+#include "loopback.h"
 #include "serverfixture.h"
 
 namespace {
@@ -330,6 +336,57 @@ TEST(Server, ConnectsAndClosesOfOneAddressAreLoggedAtARate)
             .count();
     EXPECT_EQ(logged + counted, 2 * kConnections);
     EXPECT_LE(logged, 20 * (seconds + 1));  // 20 a second, and the second begun
+}
+
+// With no descriptor left, the server still takes each waiting client,
+// through the spare descriptor it keeps, to tell it so: none is left
+// waiting for a seat that cannot come.
+TEST(Server, OutOfDescriptorsEachWaitingClientIsToldAndClosed)
+{
+    ServerOptions options;
+    options.maxPerAddress = 1000;
+    options.maxConnections = 1000;
+    RunningServer server(options);
+    constexpr int kClients = 12;
+    constexpr int kSeats = 4;
+    // Every socket of the test is made first: once the limit is lowered,
+    // only the server's accepts need descriptors.
+    std::vector<int> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const timeval limit{5, 0};
+        setsockopt(clients.back(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
+    // The server's next descriptors are the lowest free ones: leave it
+    // kSeats of them (fewer if some above are taken).
+    const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(lowestFree);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(lowestFree + kSeats);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+
+    int greeted = 0;
+    int told = 0;
+    for (const int fd : clients) {
+        std::string first;
+        char c = 0;
+        const bool connected = TestSockets::Connect(fd, server.port());
+        while (connected && first.size() < 200 && recv(fd, &c, 1, 0) == 1) {
+            first += c;
+            if (c == '\n') break;
+        }
+        if (first == greetingLine()) ++greeted;
+        if (first == serverFullLine() && recv(fd, &c, 1, 0) == 0) ++told;  // and closed
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
+    for (const int fd : clients) ::close(fd);
+
+    EXPECT_LE(greeted, kSeats);
+    EXPECT_GE(told, kClients - kSeats);
+    EXPECT_EQ(greeted + told, kClients);
+    EXPECT_TRUE(server.waitForLog("refused (no descriptor left)"));
 }
 
 }  // namespace

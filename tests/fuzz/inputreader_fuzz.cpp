@@ -146,8 +146,10 @@ public:
                 std::min({receiveSize_, segment.size(), limit_ + 1 - reader_.Size()});
             reader_.Feed(std::string_view(segment).substr(0, n));
             model_.Receive(std::string_view(segment).substr(0, n));
+            largestRequest_ = std::max(largestRequest_, n);
             segment.erase(0, n);
             if (segment.empty()) peer_.pop_front();
+            CheckHeld();
         }
         for (;;) {
             bool overLong = false;

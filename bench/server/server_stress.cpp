@@ -55,14 +55,15 @@ void raiseDescriptorLimit()
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-// An attacker's connection, from 127.0.0.2.
-int connectNonBlocking(std::uint16_t port, int receiveBuffer = 0)
+// An attacker's connection, from 127.0.0.2 unless another 127.0.0.`host`
+// is given.
+int connectNonBlocking(std::uint16_t port, int receiveBuffer = 0, int host = 2)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     sockaddr_in source{};
     source.sin_family = AF_INET;
-    source.sin_addr.s_addr = htonl(0x7F000002);
+    source.sin_addr.s_addr = htonl(0x7F000000U | static_cast<std::uint32_t>(host));
     bind(fd, reinterpret_cast<const sockaddr *>(&source), sizeof source);
     if (receiveBuffer > 0) {
         setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
@@ -76,18 +77,19 @@ class Server {
 public:
     explicit Server(int descriptorLimit = 0) : log_(makePipe())
     {
+        // The limit is set before the program starts, as it reads it then.
+        const std::string limit = descriptorLimit > 0 ? std::to_string(descriptorLimit) : "";
         process_ = std::make_unique<ServerProcess>(
-            CMDSERVER_PATH, std::vector<std::string>{"--port", "0"}, log_[1]);
+            "/bin/sh",
+            std::vector<std::string>{"-c",
+                                     "[ -z \"$1\" ] || ulimit -n \"$1\"; exec \"$0\" --port 0",
+                                     CMDSERVER_PATH, limit},
+            log_[1]);
         ::close(log_[1]);
         cpu_set_t set;
         CPU_ZERO(&set);
         CPU_SET(0, &set);
         sched_setaffinity(process_->pid(), sizeof set, &set);
-        if (descriptorLimit > 0) {
-            const rlimit limit{static_cast<rlim_t>(descriptorLimit),
-                               static_cast<rlim_t>(descriptorLimit)};
-            prlimit(process_->pid(), RLIMIT_NOFILE, &limit, nullptr);
-        }
         port_ = process_->readPort();
         reader_ = std::thread([this] { countLog(); });
     }
@@ -272,12 +274,14 @@ void floodNeverReading(std::uint16_t port, const std::string &bytes, const std::
 }
 
 // Holds `count` connections, each given `first` once, until the attack ends.
+// With `hosts` > 1 they come from that many addresses (127.0.0.2 on), so
+// that they pass the server's limit per address.
 void holdConnections(std::uint16_t port, int count, const std::string &first,
-                     const std::atomic<bool> &stop)
+                     const std::atomic<bool> &stop, int hosts = 1)
 {
     std::vector<int> fds;
     for (int i = 0; i < count && !stop; ++i) {
-        const int fd = connectNonBlocking(port);
+        const int fd = connectNonBlocking(port, 0, 2 + i % hosts);
         if (fd < 0) break;
         fds.push_back(fd);
     }
@@ -332,14 +336,14 @@ std::vector<Attack> attacks()
              ::close(fd);
          },
          Ms(5000)},
-        {"5,000 clients each hold a 16 KiB partial line", 10,
+        {"5,000 clients from 100 addresses each hold a 16 KiB partial line", 10,
          [](std::uint16_t port, const std::atomic<bool> &stop) {
-             holdConnections(port, 500, std::string(16383, 'x'), stop);
+             holdConnections(port, 500, std::string(16383, 'x'), stop, 100);
          },
          Ms(6000)},
-        {"5,000 idle connections", 10,
+        {"5,000 idle connections from 100 addresses", 10,
          [](std::uint16_t port, const std::atomic<bool> &stop) {
-             holdConnections(port, 500, "", stop);
+             holdConnections(port, 500, "", stop, 100);
          },
          Ms(4000)},
         {"1-byte dribbles from 50 clients", 50,
@@ -384,6 +388,14 @@ std::vector<Attack> attacks()
         {"descriptor exhaustion: 400 connections, server limited to 256", 4,
          [](std::uint16_t port, const std::atomic<bool> &stop) {
              holdConnections(port, 100, "Time\r\n", stop);
+         },
+         Ms(4000), 256},
+        // From 100 addresses the attack fills every seat (224), so the probe
+        // is refused too: what counts is that each refusal is prompt and the
+        // server neither spins nor floods its log.
+        {"descriptor exhaustion from 100 addresses, server limited to 256", 4,
+         [](std::uint16_t port, const std::atomic<bool> &stop) {
+             holdConnections(port, 100, "Time\r\n", stop, 100);
          },
          Ms(4000), 256},
     };

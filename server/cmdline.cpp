@@ -127,9 +127,9 @@ std::string usageText()
            "lines of all clients together may take " +
            size(defaults.inputBudget) +
            "; past that, the client whose\n"
-           "unfinished line is oldest is dropped. Connections in all stay below the\n"
-           "descriptor limit (ulimit -n) less 32. A connection past either\n"
-           "connection limit gets one line saying why and is closed at once.\n"
+           "unfinished line is oldest is dropped. Connections in all may number the\n"
+           "descriptor limit (ulimit -n) less 32, or half a limit of 64 or less. A\n"
+           "connection past either limit gets one line saying why and is closed.\n"
            "\n"
            "Prints \"listening on ADDRESS:PORT\" once ready, logs connections and\n"
            "commands to standard error (per source address and second, past 20\n"

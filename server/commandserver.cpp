@@ -3,8 +3,8 @@
 
 #include "commandserver.h"
 
-// sigset_t, sigaddset and pthread_sigmask are POSIX: <csignal> lacks them.
 #include <fcntl.h>
+// sigset_t, sigaddset and pthread_sigmask are POSIX: <csignal> lacks them.
 #include <signal.h>  // NOLINT(modernize-deprecated-headers)
 #include <sys/eventfd.h>
 #include <sys/resource.h>

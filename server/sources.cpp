@@ -11,9 +11,11 @@ constexpr const char *kCommandsKind = "commands";
 
 Sources::Source &Sources::find(const std::string &host)
 {
-    const auto [it, added] = sources_.try_emplace(
-        host, Source{host, 0, LogRate(kEventsLoggedPerSecond), LogRate(kCommandsLoggedPerSecond)});
-    return it->second;
+    if (const auto it = sources_.find(host); it != sources_.end()) return it->second;
+    return sources_
+        .try_emplace(host, Source{host, 0, LogRate(kEventsLoggedPerSecond),
+                                  LogRate(kCommandsLoggedPerSecond)})
+        .first->second;
 }
 
 Sources::Source *Sources::open(const std::string &host)

@@ -10,11 +10,11 @@
 #include "component.h"
 #include "idtcpclient.h"
 #include "legacyfont.h"
+#include "linelistview.h"
 #include "networkwait.h"
 #include "tbevel.h"
 #include "tbutton.h"
 #include "tcombobox.h"
-#include "tlistbox.h"
 #include "windowaccessible.h"
 
 TfrmMain *frmMain = nullptr;
@@ -192,7 +192,7 @@ void TfrmMain::CreateCommandControls(int textHeight)
     cboCommands->setEnabled(false);
     Label4->setBuddy(cboCommands);
 
-    lbCommunication = Create(new TListBox(this), "lbCommunication", kCommandControlTag);
+    lbCommunication = Create(new LineListView(this), "lbCommunication", kCommandControlTag);
     lbCommunication->setGeometry(scale(8, 192, 405, 129));
     lbCommunication->SetItemHeight(scale(kItemHeight));
     lbCommunication->setAccessibleName(Label5->text());

@@ -1,57 +1,54 @@
 #include "linestore.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace {
 
-// Characters per shared block (64 KiB). A longer line gets a block of its own.
-constexpr qsizetype kBlockChars = qsizetype{32} * 1024;
+// Bytes per shared block. A longer line gets a block of its own.
+constexpr qsizetype kBlockBytes = qsizetype{64} * 1024;
 
 }  // namespace
 
-LineStore::Span LineStore::Store(QStringView text)
+char *LineStore::NewBlock(qsizetype bytes)
 {
-    const qsizetype length = text.size();
-    if (length > kBlockChars) {
-        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(static_cast<size_t>(length)));
-        std::copy(text.utf16(), text.utf16() + length, blocks_.back().get());
-        return {static_cast<quint32>(blocks_.size() - 1), 0, static_cast<quint32>(length)};
-    }
-    if (current_ < 0 || used_ + length > kBlockChars) {
-        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(kBlockChars));
-        current_ = static_cast<qsizetype>(blocks_.size() - 1);
-        used_ = 0;
-    }
-    std::copy(text.utf16(), text.utf16() + length,
-              blocks_[static_cast<size_t>(current_)].get() + used_);
-    const Span span{static_cast<quint32>(current_), static_cast<quint32>(used_),
-                    static_cast<quint32>(length)};
-    used_ += length;
-    return span;
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(static_cast<size_t>(bytes)));
+    return blocks_.back().get();
 }
 
-void LineStore::Insert(qsizetype position, QStringView text)
+char *LineStore::Reserve(qsizetype bytes)
 {
-    position = std::clamp<qsizetype>(position, 0, size());
-    const Span span = Store(text);
-    if (position == 0)
-        spans_.push_front(span);
-    else
-        spans_.insert(spans_.begin() + position, span);
+    // A long line gets a block of its own; the shared block stays current.
+    if (bytes > kBlockBytes) return NewBlock(bytes);
+    if (bytes > left_) {
+        next_ = NewBlock(kBlockBytes);
+        left_ = kBlockBytes;
+    }
+    char *start = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return start;
+}
+
+void LineStore::Prepend(QStringView text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    const QByteArray utf8 = (nul < 0 ? text : text.left(nul)).toUtf8();
+    char *line = Reserve(utf8.size() + 1);
+    std::memcpy(line, utf8.constData(), static_cast<size_t>(utf8.size()) + 1);
+    lines_.push_front(line);
 }
 
 void LineStore::Clear()
 {
-    spans_.clear();
-    spans_.shrink_to_fit();
+    lines_.clear();
+    lines_.shrink_to_fit();
     blocks_.clear();
     blocks_.shrink_to_fit();
-    current_ = -1;
-    used_ = 0;
+    next_ = nullptr;
+    left_ = 0;
 }
 
-QStringView LineStore::At(qsizetype position) const
+QString LineStore::At(qsizetype position) const
 {
-    const Span &span = spans_[static_cast<size_t>(position)];
-    return QStringView(blocks_[span.block].get() + span.offset, span.length);
+    return QString::fromUtf8(lines_[static_cast<size_t>(position)]);
 }

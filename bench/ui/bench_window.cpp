@@ -26,9 +26,9 @@
 
 #include "fMain.h"
 #include "idtcpclient.h"
+#include "linelistview.h"
 #include "responder.h"
 #include "tcombobox.h"
-#include "tlistbox.h"
 
 namespace {
 
@@ -55,9 +55,9 @@ void Show()
 
 // Adds lines and shows them, so that none of that work falls into the next
 // measured send.
-void Fill(TListBox *list, int lines)
+void Fill(LineListView *list, int lines)
 {
-    for (int i = 0; i < lines; ++i) list->InsertLine(0, QStringLiteral("filler line %1").arg(i));
+    for (int i = 0; i < lines; ++i) list->InsertAtTop(QStringLiteral("filler line %1").arg(i));
     Show();
 }
 
@@ -82,7 +82,7 @@ void BM_WindowSend(benchmark::State &state)
         return;
     }
     form.cboCommands->setCurrentIndex(0);
-    TListBox *list = form.lbCommunication;
+    LineListView *list = form.lbCommunication;
     Fill(list, baseline);
 
     int before = 0;
@@ -138,7 +138,7 @@ void BM_ListMemoryPerLine(benchmark::State &state)
         for (int i = 0; i < kLines; ++i) {
             const QString line = QStringLiteral("服务器应答 -> 2026-12-15 %1").arg(i);
             textBytes += line.size() * static_cast<long>(sizeof(QChar));
-            form.lbCommunication->InsertLine(0, line);
+            form.lbCommunication->InsertAtTop(line);
         }
         QApplication::processEvents();
         state.counters["bytes_per_line"] = double(AllocatedBytes() - before) / kLines;

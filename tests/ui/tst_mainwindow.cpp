@@ -463,13 +463,13 @@ void tst_MainWindow::messageBoxForm()
 void tst_MainWindow::listSelectionFollowsItsLine()
 {
     WindowFixture f;
-    TListBox *list = f.form->lbCommunication;
+    LineListView *list = f.form->lbCommunication;
     list->setEnabled(true);
-    for (const char *line : {"third", "second", "first"}) list->InsertLine(0, line);
+    for (const char *line : {"third", "second", "first"}) list->InsertAtTop(line);
     const int rowHeight = list->ItemHeight();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, rowHeight + rowHeight / 2));
     QCOMPARE(list->ItemIndex(), 1);
-    list->InsertLine(0, QStringLiteral("newest"));
+    list->InsertAtTop(QStringLiteral("newest"));
     QCOMPARE(list->Line(list->ItemIndex()), QStringLiteral("second"));
     QTest::keyClick(list, Qt::Key_End);
     QCOMPARE(list->ItemIndex(), 3);
@@ -477,9 +477,9 @@ void tst_MainWindow::listSelectionFollowsItsLine()
     QCOMPARE(list->Line(list->ItemIndex()), QStringLiteral("second"));
 
     // More lines than fit: the scroll bar appears, the newest stays on top.
-    for (int i = 0; i < 50; ++i) list->InsertLine(0, QString::number(i));
-    QVERIFY(list->verticalScrollBar()->maximum() > 0);
-    QCOMPARE(list->TopIndex(), 0);
+    for (int i = 0; i < 50; ++i) list->InsertAtTop(QString::number(i));
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(list->indexAt(QPoint(1, 1)).row(), 0);
     list->Clear();
     QCOMPARE(list->count(), 0);
     QCOMPARE(list->ItemIndex(), -1);

@@ -20,6 +20,13 @@ public:
     {
         return parent.isValid() ? 0 : static_cast<int>(lines_.size());
     }
+    // The view asks for an index for every row each time it lays the rows
+    // out; answered here without the base class's three virtual calls.
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override
+    {
+        if (parent.isValid() || column != 0 || row < 0 || row >= lines_.size()) return {};
+        return createIndex(row, 0);
+    }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
@@ -150,7 +157,7 @@ int LineListView::ItemIndex() const
 void LineListView::SetItemIndex(int index)
 {
     if (index >= 0 && index < count()) {
-        setCurrentIndex(lines_->index(index));
+        setCurrentIndex(lines_->index(index, 0));
     } else {
         clearSelection();
         setCurrentIndex({});

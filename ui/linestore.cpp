@@ -1,54 +1,55 @@
 #include "linestore.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Bytes per shared block. A longer line gets a block of its own.
+// A line's start within its block must fit in two bytes.
 constexpr qsizetype kBlockBytes = qsizetype{64} * 1024;
 
 }  // namespace
 
-char *LineStore::NewBlock(qsizetype bytes)
+LineStore::Block &LineStore::BlockFor(qsizetype bytes)
 {
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(static_cast<size_t>(bytes)));
-    return blocks_.back().get();
-}
-
-char *LineStore::Reserve(qsizetype bytes)
-{
-    // A long line gets a block of its own; the shared block stays current.
-    if (bytes > kBlockBytes) return NewBlock(bytes);
-    if (bytes > left_) {
-        next_ = NewBlock(kBlockBytes);
-        left_ = kBlockBytes;
+    // A line that does not fit the current block starts a new one; lines
+    // of a block follow one another, so each block begins with a line.
+    if (blocks_.empty() || blocks_.back().used + bytes > blocks_.back().capacity) {
+        const qsizetype capacity = std::max(bytes, kBlockBytes);
+        blocks_.push_back({std::make_unique_for_overwrite<char[]>(static_cast<size_t>(capacity)), 0,
+                           capacity, size()});
     }
-    char *start = next_;
-    next_ += bytes;
-    left_ -= bytes;
-    return start;
+    return blocks_.back();
 }
 
 void LineStore::Prepend(QStringView text)
 {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     const QByteArray utf8 = (nul < 0 ? text : text.left(nul)).toUtf8();
-    char *line = Reserve(utf8.size() + 1);
-    std::memcpy(line, utf8.constData(), static_cast<size_t>(utf8.size()) + 1);
-    lines_.push_front(line);
+    Block &block = BlockFor(utf8.size());
+    std::memcpy(block.bytes.get() + block.used, utf8.constData(), static_cast<size_t>(utf8.size()));
+    starts_.push_back(static_cast<quint16>(block.used));
+    block.used += utf8.size();
 }
 
 void LineStore::Clear()
 {
-    lines_.clear();
-    lines_.shrink_to_fit();
+    starts_.clear();
+    starts_.shrink_to_fit();
     blocks_.clear();
     blocks_.shrink_to_fit();
-    next_ = nullptr;
-    left_ = 0;
 }
 
 QString LineStore::At(qsizetype position) const
 {
-    return QString::fromUtf8(lines_[static_cast<size_t>(position)]);
+    const qsizetype line = size() - 1 - position;
+    const auto after = std::upper_bound(
+        blocks_.begin(), blocks_.end(), line,
+        [](qsizetype wanted, const Block &block) { return wanted < block.firstLine; });
+    const Block &block = *(after - 1);
+    const bool lastInBlock =
+        after == blocks_.end() ? line == size() - 1 : line + 1 == after->firstLine;
+    const qsizetype start = starts_[static_cast<size_t>(line)];
+    const qsizetype end = lastInBlock ? block.used : starts_[static_cast<size_t>(line + 1)];
+    return QString::fromUtf8(block.bytes.get() + start, end - start);
 }

@@ -23,6 +23,7 @@ private slots:
     void itemsFollowTheLines();
     void itemKeepsItsLineAndSelection();
     void clearLeavesNoItems();
+    void longLogReadsBackEveryLine();
     void windowIsAFrameNamedByItsCaption();
     void copyKeyCopiesTheSelectedLine();
     void contextMenuCopies();
@@ -137,6 +138,25 @@ void tst_ListBox::clearLeavesNoItems()
     QCOMPARE(list->childCount(), 0);
     insert({"new"});
     QCOMPARE(list->child(0)->text(QAccessible::Name), QString("new"));
+}
+
+void tst_ListBox::longLogReadsBackEveryLine()
+{
+    // Enough lines of mixed lengths to fill several of the store's blocks,
+    // with empty lines and lines longer than a block among them.
+    QStringList lines;
+    for (int i = 0; i < 4000; ++i) {
+        if (i % 997 == 0)
+            lines << QString(70000 + i, QChar(u'长'));
+        else if (i % 13 == 0)
+            lines << QString();
+        else
+            lines << QStringLiteral("服务器应答 -> %1 ").arg(i) + QString(i % 150, QChar(u'x'));
+    }
+    insert(lines);
+    QCOMPARE(list_->count(), lines.size());
+    for (int row = 0; row < lines.size(); ++row)
+        QCOMPARE(list_->Line(row), lines[lines.size() - 1 - row]);
 }
 
 void tst_ListBox::windowIsAFrameNamedByItsCaption()

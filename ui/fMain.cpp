@@ -15,6 +15,7 @@
 #include "tbevel.h"
 #include "tbutton.h"
 #include "tcombobox.h"
+#include "tlabel.h"
 #include "windowaccessible.h"
 
 TfrmMain *frmMain = nullptr;
@@ -52,13 +53,7 @@ private:
     int textHeight_;
 };
 
-QLabel *NewLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFocusPolicy(Qt::NoFocus);
-    return label;
-}
+QLabel *NewLabel(const QString &text, QWidget *parent) { return new TLabel(text, parent); }
 
 // An edit field that takes any text: the toolkit's default cap of 32,767
 // characters would cut a longer text without a word.
@@ -186,6 +181,7 @@ void TfrmMain::CreateCommandControls(int textHeight)
     cboCommands->addItems({QStringLiteral("Date"), QStringLiteral("Time"),
                            QStringLiteral("TickCount"),
                            QStringLiteral("Doh! an unknown Command..."), QStringLiteral("Quit")});
+    cboCommands->SetItemHeight(scale(kItemHeight));
     cboCommands->setCurrentIndex(-1);
     cboCommands->setEditText(QStringLiteral("Date"));
     cboCommands->setAccessibleName(Label4->text());

@@ -17,7 +17,7 @@ void TLabel::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     const QRect area = contentsRect();
-    const int flags = QStyle::visualAlignment(layoutDirection(), alignment());
+    const int flags = static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment()));
     painter.setPen(palette().color(QPalette::Disabled, QPalette::Light));
     painter.drawText(area.translated(1, 1), flags, text());
     style()->drawItemText(&painter, area, flags, palette(), false, text(), foregroundRole());

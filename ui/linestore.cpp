@@ -13,8 +13,13 @@ constexpr qsizetype kBlockBytes = qsizetype{64} * 1024;
 LineStore::Block &LineStore::BlockFor(qsizetype bytes)
 {
     // A line that does not fit the current block starts a new one; lines
-    // of a block follow one another, so each block begins with a line.
-    if (blocks_.empty() || blocks_.back().used + bytes > blocks_.back().capacity) {
+    // of a block follow one another, so each block begins with a line. A
+    // full block takes not even an empty line, whose start would be past the
+    // last offset two bytes can hold.
+    const auto fits = [bytes](const Block &block) {
+        return block.used < block.capacity && block.used + bytes <= block.capacity;
+    };
+    if (blocks_.empty() || !fits(blocks_.back())) {
         const qsizetype capacity = std::max(bytes, kBlockBytes);
         blocks_.push_back({std::make_unique_for_overwrite<char[]>(static_cast<size_t>(capacity)), 0,
                            capacity, size()});

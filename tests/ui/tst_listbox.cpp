@@ -143,8 +143,11 @@ void tst_ListBox::clearLeavesNoItems()
 void tst_ListBox::longLogReadsBackEveryLine()
 {
     // Enough lines of mixed lengths to fill several of the store's blocks,
-    // with empty lines and lines longer than a block among them.
+    // with empty lines and lines longer than a block among them; first a
+    // block filled to its last byte, then an empty line.
     QStringList lines;
+    for (int i = 0; i < 64; ++i) lines << QString(1024, QChar(u'a' + i % 26));
+    lines << QString() << QStringLiteral("after a full block");
     for (int i = 0; i < 4000; ++i) {
         if (i % 997 == 0)
             lines << QString(70000 + i, QChar(u'长'));

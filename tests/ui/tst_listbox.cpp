@@ -25,6 +25,7 @@ private slots:
     void clearLeavesNoItems();
     void longLogReadsBackEveryLine();
     void windowIsAFrameNamedByItsCaption();
+    void keysMoveTheSelection();
     void copyKeyCopiesTheSelectedLine();
     void contextMenuCopies();
     void rowsLookLikeTheirTextDrawnInPlace_data();
@@ -171,6 +172,25 @@ void tst_ListBox::windowIsAFrameNamedByItsCaption()
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(form.lbCommunication);
     QCOMPARE(list->role(), QAccessible::List);
     QCOMPARE(list->text(QAccessible::Name), QString("与服务器通信"));
+}
+
+void tst_ListBox::keysMoveTheSelection()
+{
+    insert({"d", "c", "b", "a"});
+    // Tabbing in selects nothing; the first Down selects the first line.
+    list_->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list_->hasFocus());
+    QCOMPARE(list_->ItemIndex(), -1);
+    QTest::keyClick(list_, Qt::Key_Down);
+    QCOMPARE(list_->ItemIndex(), 0);
+    QTest::keyClick(list_, Qt::Key_Down);
+    QCOMPARE(list_->ItemIndex(), 1);
+    QTest::keyClick(list_, Qt::Key_End);
+    QCOMPARE(list_->ItemIndex(), 3);
+    QTest::keyClick(list_, Qt::Key_Home);
+    QCOMPARE(list_->ItemIndex(), 0);
+    QTest::keyClick(list_, Qt::Key_Up);
+    QCOMPARE(list_->ItemIndex(), 0);
 }
 
 void tst_ListBox::copyKeyCopiesTheSelectedLine()

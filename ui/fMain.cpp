@@ -10,11 +10,12 @@
 #include "component.h"
 #include "idtcpclient.h"
 #include "legacyfont.h"
+#include "linelistview.h"
 #include "networkwait.h"
 #include "tbevel.h"
 #include "tbutton.h"
 #include "tcombobox.h"
-#include "tlistbox.h"
+#include "tlabel.h"
 #include "windowaccessible.h"
 
 TfrmMain *frmMain = nullptr;
@@ -52,13 +53,7 @@ private:
     int textHeight_;
 };
 
-QLabel *NewLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFocusPolicy(Qt::NoFocus);
-    return label;
-}
+QLabel *NewLabel(const QString &text, QWidget *parent) { return new TLabel(text, parent); }
 
 // An edit field that takes any text: the toolkit's default cap of 32,767
 // characters would cut a longer text without a word.
@@ -186,13 +181,14 @@ void TfrmMain::CreateCommandControls(int textHeight)
     cboCommands->addItems({QStringLiteral("Date"), QStringLiteral("Time"),
                            QStringLiteral("TickCount"),
                            QStringLiteral("Doh! an unknown Command..."), QStringLiteral("Quit")});
+    cboCommands->SetItemHeight(scale(kItemHeight));
     cboCommands->setCurrentIndex(-1);
     cboCommands->setEditText(QStringLiteral("Date"));
     cboCommands->setAccessibleName(Label4->text());
     cboCommands->setEnabled(false);
     Label4->setBuddy(cboCommands);
 
-    lbCommunication = Create(new TListBox(this), "lbCommunication", kCommandControlTag);
+    lbCommunication = Create(new LineListView(this), "lbCommunication", kCommandControlTag);
     lbCommunication->setGeometry(scale(8, 192, 405, 129));
     lbCommunication->SetItemHeight(scale(kItemHeight));
     lbCommunication->setAccessibleName(Label5->text());

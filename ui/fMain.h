@@ -12,7 +12,7 @@ class NetworkWait;
 class TBevel;
 class TButton;
 class TComboBox;
-class TListBox;
+class LineListView;
 class TIdTCPClient;
 
 // The program's only window: the connection fields and buttons, the command
@@ -44,7 +44,7 @@ public:
     TButton *btnConnect = nullptr;
     TButton *btnDisconnect = nullptr;
     TComboBox *cboCommands = nullptr;
-    TListBox *lbCommunication = nullptr;
+    LineListView *lbCommunication = nullptr;
     TButton *btnExit = nullptr;
     TButton *btnSendCommand = nullptr;
     std::unique_ptr<TIdTCPClient> IdTCPClient;

@@ -13,10 +13,10 @@
 #include "gbktext.h"
 #include "idtcpclient.h"
 #include "integertext.h"
+#include "linelistview.h"
 #include "messagebox.h"
 #include "tbutton.h"
 #include "tcombobox.h"
-#include "tlistbox.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ void TfrmMain::IdTCPClientConnected()
 {
     // Converted at once: the view lasts only until the next read.
     const QString greeting = FromWire(IdTCPClient->ReadLnView());
-    lbCommunication->InsertLine(0, Text(kConnectedEntry));
-    lbCommunication->InsertLine(0, Text(kAnswerArrow) + greeting);
+    lbCommunication->InsertAtTop(Text(kConnectedEntry));
+    lbCommunication->InsertAtTop(Text(kAnswerArrow) + greeting);
     SetCommandControlsEnabled(true);
 }
 
@@ -91,7 +91,7 @@ void TfrmMain::btnDisconnectClick()
 
 void TfrmMain::IdTCPClientDisconnected()
 {
-    lbCommunication->InsertLine(0, Text(kDisconnectedEntry));
+    lbCommunication->InsertAtTop(Text(kDisconnectedEntry));
     SetCommandControlsEnabled(false);
 }
 
@@ -120,8 +120,8 @@ void TfrmMain::btnSendCommandClick()
                 break;
         }
         if (number) answer = Text(TickCountText(*number));
-        lbCommunication->InsertLine(0, Text(kCommandArrow) + FromWire(command));
-        lbCommunication->InsertLine(0, Text(kAnswerArrow) + answer);
+        lbCommunication->InsertAtTop(Text(kCommandArrow) + FromWire(command));
+        lbCommunication->InsertAtTop(Text(kAnswerArrow) + answer);
     } catch (const std::exception &error) {
         SetCommandControlsEnabled(true);
         ShowError(error);

@@ -1,57 +1,60 @@
 #include "linestore.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-// Characters per shared block (64 KiB). A longer line gets a block of its own.
-constexpr qsizetype kBlockChars = qsizetype{32} * 1024;
+// A line's start within its block must fit in two bytes.
+constexpr qsizetype kBlockBytes = qsizetype{64} * 1024;
 
 }  // namespace
 
-LineStore::Span LineStore::Store(QStringView text)
+LineStore::Block &LineStore::BlockFor(qsizetype bytes)
 {
-    const qsizetype length = text.size();
-    if (length > kBlockChars) {
-        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(static_cast<size_t>(length)));
-        std::copy(text.utf16(), text.utf16() + length, blocks_.back().get());
-        return {static_cast<quint32>(blocks_.size() - 1), 0, static_cast<quint32>(length)};
+    // A line that does not fit the current block starts a new one; lines
+    // of a block follow one another, so each block begins with a line. A
+    // full block takes not even an empty line, whose start would be past the
+    // last offset two bytes can hold.
+    const auto fits = [bytes](const Block &block) {
+        return block.used < block.capacity && block.used + bytes <= block.capacity;
+    };
+    if (blocks_.empty() || !fits(blocks_.back())) {
+        const qsizetype capacity = std::max(bytes, kBlockBytes);
+        blocks_.push_back({std::make_unique_for_overwrite<char[]>(static_cast<size_t>(capacity)), 0,
+                           capacity, size()});
     }
-    if (current_ < 0 || used_ + length > kBlockChars) {
-        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(kBlockChars));
-        current_ = static_cast<qsizetype>(blocks_.size() - 1);
-        used_ = 0;
-    }
-    std::copy(text.utf16(), text.utf16() + length,
-              blocks_[static_cast<size_t>(current_)].get() + used_);
-    const Span span{static_cast<quint32>(current_), static_cast<quint32>(used_),
-                    static_cast<quint32>(length)};
-    used_ += length;
-    return span;
+    return blocks_.back();
 }
 
-void LineStore::Insert(qsizetype position, QStringView text)
+void LineStore::Prepend(QStringView text)
 {
-    position = std::clamp<qsizetype>(position, 0, size());
-    const Span span = Store(text);
-    if (position == 0)
-        spans_.push_front(span);
-    else
-        spans_.insert(spans_.begin() + position, span);
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    const QByteArray utf8 = (nul < 0 ? text : text.left(nul)).toUtf8();
+    Block &block = BlockFor(utf8.size());
+    std::memcpy(block.bytes.get() + block.used, utf8.constData(), static_cast<size_t>(utf8.size()));
+    starts_.push_back(static_cast<quint16>(block.used));
+    block.used += utf8.size();
 }
 
 void LineStore::Clear()
 {
-    spans_.clear();
-    spans_.shrink_to_fit();
+    starts_.clear();
+    starts_.shrink_to_fit();
     blocks_.clear();
     blocks_.shrink_to_fit();
-    current_ = -1;
-    used_ = 0;
 }
 
-QStringView LineStore::At(qsizetype position) const
+QString LineStore::At(qsizetype position) const
 {
-    const Span &span = spans_[static_cast<size_t>(position)];
-    return QStringView(blocks_[span.block].get() + span.offset, span.length);
+    const qsizetype line = size() - 1 - position;
+    const auto after = std::upper_bound(
+        blocks_.begin(), blocks_.end(), line,
+        [](qsizetype wanted, const Block &block) { return wanted < block.firstLine; });
+    const Block &block = *(after - 1);
+    const bool lastInBlock =
+        after == blocks_.end() ? line == size() - 1 : line + 1 == after->firstLine;
+    const qsizetype start = starts_[static_cast<size_t>(line)];
+    const qsizetype end = lastInBlock ? block.used : starts_[static_cast<size_t>(line + 1)];
+    return QString::fromUtf8(block.bytes.get() + start, end - start);
 }

@@ -19,6 +19,22 @@ TComboBox::TComboBox(QWidget *parent) : QComboBox(parent)
     QObject::disconnect(lineEdit(), &QLineEdit::returnPressed, nullptr, nullptr);
 }
 
+void TComboBox::SetItemHeight(int pixels)
+{
+    if (itemHeight_ == 0)
+        connect(model(), &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { ApplyItemHeight(first, last); });
+    itemHeight_ = pixels;
+    ApplyItemHeight(0, count() - 1);
+}
+
+void TComboBox::ApplyItemHeight(int first, int last)
+{
+    // The list's delegate takes an item's size hint when it has one; the
+    // width is left to the list, which is as wide as the combo box.
+    for (int i = first; i <= last; ++i) setItemData(i, QSize(0, itemHeight_), Qt::SizeHintRole);
+}
+
 int TComboBox::FindPrefix(const QString &prefix) const
 {
     for (int i = 0; i < count(); ++i) {

@@ -21,10 +21,17 @@ public:
     // The position whose item starts with prefix, ignoring case; -1 if none.
     int FindPrefix(const QString &prefix) const;
 
+    // The height of the drop-down list's rows, for the items it holds and
+    // those added later; the style's own height otherwise.
+    void SetItemHeight(int pixels);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void ApplyItemHeight(int first, int last);
     bool CompleteTyped(const QString &typed);
     void ClearPositionKeepingText();
+
+    int itemHeight_ = 0;
 };

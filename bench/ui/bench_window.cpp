@@ -1,10 +1,10 @@
-// The window's own cost per command: a send through btnSendCommandClick
-// against a loopback responder, with 10, 100,000 and 1,000,000 lines already
-// in the communication list, beside the same exchange through the TCP
-// component alone. The cases run interleaved and repeated on one CPU; at the
-// end each window case is given as a ratio to the component's exchange of the
-// same repetition (median, lowest and highest), and the largest list against
-// the smallest. Also reports the memory the list takes per line.
+// What a user of the window would feel: a send through btnSendCommandClick
+// against a loopback responder, until all it changed is shown, with 10,
+// 10,000 and 100,000 lines already in the communication list, beside the same
+// exchange through the TCP component alone; the time to fill the list to
+// 100,000 lines through the handler; and the memory the list takes per line.
+// The send cases run interleaved and repeated on one CPU; at the end each is
+// given as its median time with the lowest and highest repetition.
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise, so that it can also
 // run on a display with a screen reader's bridge on.
@@ -26,9 +26,9 @@
 
 #include "fMain.h"
 #include "idtcpclient.h"
+#include "linelistview.h"
 #include "responder.h"
 #include "tcombobox.h"
-#include "tlistbox.h"
 
 namespace {
 
@@ -41,8 +41,13 @@ const std::string kAnswer = "2026-12-15\r\n";
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration elapsed) { return std::chrono::duration<double>(elapsed).count(); }
 
-// Bytes the process has allocated and not freed.
-long AllocatedBytes() { return static_cast<long>(mallinfo2().uordblks); }
+// Bytes the process has allocated and not freed, large blocks that the
+// allocator maps on their own included.
+long AllocatedBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>(info.uordblks + info.hblkhd);
+}
 
 // Lets the window lay out and paint all that is pending, as between two
 // clicks. What a pass of the event loop posts for later, as a layout posts
@@ -55,9 +60,9 @@ void Show()
 
 // Adds lines and shows them, so that none of that work falls into the next
 // measured send.
-void Fill(TListBox *list, int lines)
+void Fill(LineListView *list, int lines)
 {
-    for (int i = 0; i < lines; ++i) list->InsertLine(0, QStringLiteral("filler line %1").arg(i));
+    for (int i = 0; i < lines; ++i) list->InsertAtTop(QStringLiteral("filler line %1").arg(i));
     Show();
 }
 
@@ -68,21 +73,27 @@ void SendAndShow(TfrmMain &form)
     Show();
 }
 
+// Connects a window to the responder, ready to send "Date".
+bool ConnectForm(TfrmMain &form, const Responder &responder)
+{
+    form.FormCreate();
+    form.show();
+    form.edtPort->setText(QString::number(responder.port()));
+    form.btnConnectClick();
+    form.cboCommands->setCurrentIndex(0);
+    return form.IdTCPClient->Connected();
+}
+
 void BM_WindowSend(benchmark::State &state)
 {
     const int baseline = static_cast<int>(state.range(0));
     Responder responder(kAnswer, kGreeting);
     TfrmMain form;
-    form.FormCreate();
-    form.show();
-    form.edtPort->setText(QString::number(responder.port()));
-    form.btnConnectClick();
-    if (!form.IdTCPClient->Connected()) {
+    if (!ConnectForm(form, responder)) {
         state.SkipWithError("connect failed");
         return;
     }
-    form.cboCommands->setCurrentIndex(0);
-    TListBox *list = form.lbCommunication;
+    LineListView *list = form.lbCommunication;
     Fill(list, baseline);
 
     int before = 0;
@@ -103,8 +114,8 @@ void BM_WindowSend(benchmark::State &state)
 }
 BENCHMARK(BM_WindowSend)
     ->Arg(10)
+    ->Arg(10000)
     ->Arg(100000)
-    ->Arg(1000000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -126,57 +137,80 @@ void BM_ComponentSend(benchmark::State &state)
 }
 BENCHMARK(BM_ComponentSend)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_ListMemoryPerLine(benchmark::State &state)
+// 100,000 lines through the send handler, two a send, shown once at the end.
+void BM_FillThroughHandler(benchmark::State &state)
 {
     constexpr int kLines = 100000;
     for (auto _ : state) {
+        Responder responder(kAnswer, kGreeting);
+        TfrmMain form;
+        if (!ConnectForm(form, responder)) {
+            state.SkipWithError("connect failed");
+            return;
+        }
+        Show();
+        const auto start = Clock::now();
+        while (form.lbCommunication->count() < kLines) form.btnSendCommandClick();
+        Show();
+        state.SetIterationTime(Seconds(Clock::now() - start));
+        state.counters["lines"] = form.lbCommunication->count();
+        form.btnDisconnectClick();
+    }
+}
+BENCHMARK(BM_FillThroughHandler)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The list's memory per line at 100,000 lines of 40 characters, each shaped
+// like an answer ("服务器应答 -> " and 31 ASCII characters), text, store
+// and view's layout together.
+void BM_ListMemoryPerLine(benchmark::State &state)
+{
+    constexpr int kLines = 100000;
+    constexpr int kCharacters = 40;
+    for (auto _ : state) {
         TfrmMain form;
         form.show();
-        QApplication::processEvents();
+        Show();
         const long before = AllocatedBytes();
-        long textBytes = 0;
         for (int i = 0; i < kLines; ++i) {
-            const QString line = QStringLiteral("服务器应答 -> 2026-12-15 %1").arg(i);
-            textBytes += line.size() * static_cast<long>(sizeof(QChar));
-            form.lbCommunication->InsertLine(0, line);
+            QString line =
+                QStringLiteral("服务器应答 -> 2026-12-15 %1 ").arg(i, 6, 10, QChar(u'0'));
+            line = line.leftJustified(kCharacters, QChar(u'.'), true);
+            form.lbCommunication->InsertAtTop(line);
         }
-        QApplication::processEvents();
+        Show();
         state.counters["bytes_per_line"] = double(AllocatedBytes() - before) / kLines;
-        state.counters["text_bytes_per_line"] = double(textBytes) / kLines;
+        state.counters["chars_per_line"] = kCharacters;
     }
 }
 BENCHMARK(BM_ListMemoryPerLine)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each repetition's time per case for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints as usual and keeps each repetition's time per case, for the
+// spread.
+class SpreadReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[CaseName(run)][run.repetition_index] = run.GetAdjustedRealTime();
+                times_[CaseName(run)].push_back(run.GetAdjustedRealTime());
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Each case's time over the reference's, repetition by repetition. The
-    // times are the sends' own wall-clock time; the CPU column above also
-    // counts a small list's resets, so it is left out here.
-    void PrintRatio(const std::string &name, const std::string &reference) const
+    // The case's median over its repetitions, with the lowest and highest.
+    // The times are the sends' own wall-clock time; the CPU column above
+    // also counts a small list's resets.
+    void PrintSpread(const std::string &name, const char *unit) const
     {
         const auto found = times_.find(name);
-        const auto base = times_.find(reference);
-        if (found == times_.end() || base == times_.end()) return;
-        std::vector<double> ratios;
-        for (const auto &[repetition, time] : found->second) {
-            const auto other = base->second.find(repetition);
-            if (other != base->second.end() && other->second > 0)
-                ratios.push_back(time / other->second);
-        }
-        if (ratios.empty()) return;
-        std::sort(ratios.begin(), ratios.end());
-        std::printf("%-22s / %-18s median %6.2fx  range %.2f-%.2fx  (%zu repetitions)\n",
-                    name.c_str(), reference.c_str(), ratios[ratios.size() / 2], ratios.front(),
-                    ratios.back(), ratios.size());
+        if (found == times_.end()) return;
+        std::vector<double> times = found->second;
+        std::sort(times.begin(), times.end());
+        std::printf("%-24s median %9.1f %s  range %.1f-%.1f  (%zu repetitions)\n", name.c_str(),
+                    times[times.size() / 2], unit, times.front(), times.back(), times.size());
     }
 
 private:
@@ -188,7 +222,7 @@ private:
         return name;
     }
 
-    std::map<std::string, std::map<int64_t, double>> times_;
+    std::map<std::string, std::vector<double>> times_;
 };
 
 // Keeps the process and the responder's thread on the CPU it started on, so
@@ -223,11 +257,12 @@ int main(int argc, char **argv)
     args.insert(args.end(), argv + 1, argv + argc);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
+    SpreadReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char *lines : {"10", "100000", "1000000"})
-        reporter.PrintRatio(std::string("BM_WindowSend/") + lines, "BM_ComponentSend");
-    reporter.PrintRatio("BM_WindowSend/1000000", "BM_WindowSend/10");
+    reporter.PrintSpread("BM_ComponentSend", "us");
+    for (const char *lines : {"10", "10000", "100000"})
+        reporter.PrintSpread(std::string("BM_WindowSend/") + lines, "us");
+    reporter.PrintSpread("BM_FillThroughHandler", "ms");
     benchmark::Shutdown();
     return 0;
 }

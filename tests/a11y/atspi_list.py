@@ -2,8 +2,8 @@
 """Runs the program with the accessibility bridge on and reads it the way a
 screen reader does: the window as a frame named by its caption, the port set
 and the connect and send buttons pressed through AT-SPI, and the
-communication list read item by item, against a scripted server on
-127.0.0.1. Expects a private D-Bus session (dbus-run-session) around it.
+communication list read item by item, before and after a second connect
+clears it, against a scripted server on 127.0.0.1. Expects a private D-Bus session (dbus-run-session) around it.
 Usage: atspi_list.py PROGRAM"""
 
 import os
@@ -25,17 +25,21 @@ def fail(message):
 
 
 def scripted_server():
-    """Greets one client and answers each line with a fixed date."""
+    """Greets each client in turn and answers each line with a fixed date."""
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))
     listener.listen(1)
     listener.settimeout(TIME_LIMIT)
 
     def serve():
-        try:
-            client, _ = listener.accept()
-        except OSError:
-            return
+        while True:
+            try:
+                client, _ = listener.accept()
+            except OSError:
+                return
+            answer(client)
+
+    def answer(client):
         client.settimeout(TIME_LIMIT)
         client.sendall((GREETING + "\r\n").encode())
         pending = b""
@@ -137,6 +141,15 @@ def main():
                 fail("line %d is %s" % (i, item.getRoleName()))
             if item.getState().contains(pyatspi.STATE_SELECTED):
                 fail("line %d is selected though none was picked" % i)
+
+        # A second connect clears the list: the reader sees only the new
+        # lines, not the items of the old ones.
+        find(frame, pyatspi.ROLE_PUSH_BUTTON, "断开").queryAction().doAction(0)
+        wait_for("the disconnect's line", lambda: listbox.childCount == 5)
+        find(frame, pyatspi.ROLE_PUSH_BUTTON, "连接").queryAction().doAction(0)
+        wait_for("two lines after connecting again", lambda: listbox.childCount == 2)
+        if items(listbox) != connected:
+            fail("after connecting again the list reads %r" % items(listbox))
         print("PASS: list reads %r" % items(listbox), flush=True)
     finally:
         program.terminate()

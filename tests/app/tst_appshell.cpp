@@ -12,11 +12,11 @@
 #include "boxrecorder.h"
 #include "errortext.h"
 #include "fMain.h"
+#include "linelistview.h"
 #include "messagebox.h"
 #include "scriptedserver.h"
 #include "tapplication.h"
 #include "tbutton.h"
-#include "tlistbox.h"
 
 namespace {
 

@@ -48,6 +48,7 @@ private slots:
     void messageBoxForm();
 
     void listSelectionFollowsItsLine();
+    void dropDownRowsAndDisabledLabelLook();
     void tabOrderSkipsDisabledControls();
     void keysOnButtons();
     void disabledFocusGoesToWindow();
@@ -463,13 +464,13 @@ void tst_MainWindow::messageBoxForm()
 void tst_MainWindow::listSelectionFollowsItsLine()
 {
     WindowFixture f;
-    TListBox *list = f.form->lbCommunication;
+    LineListView *list = f.form->lbCommunication;
     list->setEnabled(true);
-    for (const char *line : {"third", "second", "first"}) list->InsertLine(0, line);
+    for (const char *line : {"third", "second", "first"}) list->InsertAtTop(line);
     const int rowHeight = list->ItemHeight();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, rowHeight + rowHeight / 2));
     QCOMPARE(list->ItemIndex(), 1);
-    list->InsertLine(0, QStringLiteral("newest"));
+    list->InsertAtTop(QStringLiteral("newest"));
     QCOMPARE(list->Line(list->ItemIndex()), QStringLiteral("second"));
     QTest::keyClick(list, Qt::Key_End);
     QCOMPARE(list->ItemIndex(), 3);
@@ -477,12 +478,52 @@ void tst_MainWindow::listSelectionFollowsItsLine()
     QCOMPARE(list->Line(list->ItemIndex()), QStringLiteral("second"));
 
     // More lines than fit: the scroll bar appears, the newest stays on top.
-    for (int i = 0; i < 50; ++i) list->InsertLine(0, QString::number(i));
-    QVERIFY(list->verticalScrollBar()->maximum() > 0);
-    QCOMPARE(list->TopIndex(), 0);
+    for (int i = 0; i < 50; ++i) list->InsertAtTop(QString::number(i));
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(list->indexAt(QPoint(1, 1)).row(), 0);
     list->Clear();
     QCOMPARE(list->count(), 0);
     QCOMPARE(list->ItemIndex(), -1);
+}
+
+void tst_MainWindow::dropDownRowsAndDisabledLabelLook()
+{
+    WindowFixture f;
+    // The drop-down rows are the item height, scaled with the layout, even
+    // where the style would make them taller for the font.
+    TComboBox *combo = f.form->cboCommands;
+    const int itemHeight = f.form->lbCommunication->ItemHeight();
+    QFont tall = combo->font();
+    tall.setPixelSize(3 * itemHeight);
+    combo->setFont(tall);
+    combo->addItem(QStringLiteral("added later"));
+    for (int row = 0; row < combo->count(); ++row)
+        QCOMPARE(combo->view()->sizeHintForRow(row), itemHeight);
+
+    // Disabled at start, Label4 is drawn engraved: the grey text with a copy
+    // in the light colour one pixel right and down. Its ink lies only where
+    // the enabled text's ink is or lands when moved by that pixel, and some
+    // of it is the light colour.
+    QLabel *label = f.form->Label4;
+    QVERIFY(!label->isEnabled());
+    const QImage disabled = label->grab().toImage();
+    label->setEnabled(true);
+    const QImage enabled = label->grab().toImage();
+    const QRgb background = enabled.pixel(0, 0);
+    const QRgb light = label->palette().color(QPalette::Disabled, QPalette::Light).rgb();
+    QVERIFY(light != background);
+    const auto ink = [background](const QImage &image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+               image.pixel(x, y) != background;
+    };
+    int lightPixels = 0;
+    for (int y = 0; y < disabled.height(); ++y) {
+        for (int x = 0; x < disabled.width(); ++x) {
+            if (ink(disabled, x, y)) QVERIFY(ink(enabled, x, y) || ink(enabled, x - 1, y - 1));
+            if (disabled.pixel(x, y) == light) ++lightPixels;
+        }
+    }
+    QVERIFY(lightPixels > 0);
 }
 
 void tst_MainWindow::tabOrderSkipsDisabledControls()

@@ -9,11 +9,11 @@
 #include "boxrecorder.h"
 #include "fMain.h"
 #include "idtcpclient.h"
+#include "linelistview.h"
 #include "messagebox.h"
 #include "scriptedserver.h"
 #include "tbutton.h"
 #include "tcombobox.h"
-#include "tlistbox.h"
 
 // Creates the real window, shows it offscreen and records, instead of
 // waiting for a person, every message box it shows and every error that

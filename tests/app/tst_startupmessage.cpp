@@ -1,0 +1,43 @@
+// The real program when the toolkit cannot start: the toolkit's own message
+// says what failed, the advice on the display comes only when no display
+// could be opened, and the exit code is 1.
+
+#include <QProcess>
+#include <QtTest>
+
+class tst_StartupMessage : public QObject {
+    Q_OBJECT
+private slots:
+    void failureKeepsTheToolkitsMessage_data();
+    void failureKeepsTheToolkitsMessage();
+};
+
+void tst_StartupMessage::failureKeepsTheToolkitsMessage_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("displayAdvice");
+    QTest::newRow("no display") << "xcb" << true;
+    QTest::newRow("no such platform plugin") << "nosuchplugin" << false;
+}
+
+void tst_StartupMessage::failureKeepsTheToolkitsMessage()
+{
+    QFETCH(QString, platform);
+    QFETCH(bool, displayAdvice);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", platform);
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(CLIENT_EXECUTABLE), {});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QByteArray said = program.readAllStandardError();
+    QVERIFY2(said.contains("no Qt platform plugin could be initialized"), said.constData());
+    QCOMPARE(said.contains("Cannot open a display. Set DISPLAY"), displayAdvice);
+}
+
+QTEST_GUILESS_MAIN(tst_StartupMessage)
+#include "tst_startupmessage.moc"

@@ -29,9 +29,10 @@ bool SaysNoDisplay(const QString &text)
 
 // The toolkit ends the process with a fatal message when it cannot start,
 // for instance without a display, or without its platform plugin or a library
-// the plugin needs. Its message says what failed and is kept; when no display
-// could be opened, it is followed by what helps, and the program exits with 1
-// instead of aborting.
+// the plugin needs; the warnings before it say what failed, and go out as
+// usual. Without a display, the fatal message's advice to reinstall never
+// helps: say what does instead. Any other fatal message is kept as it is. The
+// program then exits with 1 instead of aborting.
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type != QtFatalMsg) {
@@ -39,13 +40,13 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
         if (g_previousHandler) g_previousHandler(type, context, text);
         return;
     }
-    const QByteArray message = text.toLocal8Bit();
-    std::fprintf(stderr, "%s\n", message.constData());
     if (g_noDisplay) {
         std::fputs(
             "Cannot open a display. Set DISPLAY to a running X server (for example "
             "DISPLAY=:0), or start the program from a desktop session.\n",
             stderr);
+    } else {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }
     std::_Exit(1);
 }

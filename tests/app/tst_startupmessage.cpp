@@ -1,6 +1,7 @@
 // The real program when the toolkit cannot start: the toolkit's own message
 // says what failed, the advice on the display comes only when no display
-// could be opened, and the exit code is 1.
+// could be opened (in place of the toolkit's advice to reinstall), and the
+// exit code is 1.
 
 #include <QProcess>
 #include <QtTest>
@@ -15,14 +16,19 @@ private slots:
 void tst_StartupMessage::failureKeepsTheToolkitsMessage_data()
 {
     QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("toolkitSays");
     QTest::addColumn<bool>("displayAdvice");
-    QTest::newRow("no display") << "xcb" << true;
-    QTest::newRow("no such platform plugin") << "nosuchplugin" << false;
+    QTest::newRow("no display") << "xcb"
+                                << "could not connect to display" << true;
+    QTest::newRow("no such platform plugin")
+        << "nosuchplugin"
+        << "Could not find the Qt platform plugin \"nosuchplugin\"" << false;
 }
 
 void tst_StartupMessage::failureKeepsTheToolkitsMessage()
 {
     QFETCH(QString, platform);
+    QFETCH(QString, toolkitSays);
     QFETCH(bool, displayAdvice);
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -35,8 +41,11 @@ void tst_StartupMessage::failureKeepsTheToolkitsMessage()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     const QByteArray said = program.readAllStandardError();
-    QVERIFY2(said.contains("no Qt platform plugin could be initialized"), said.constData());
+    QVERIFY2(said.contains(toolkitSays.toUtf8()), said.constData());
     QCOMPARE(said.contains("Cannot open a display. Set DISPLAY"), displayAdvice);
+    // The fatal message itself, with its advice to reinstall, stays unless
+    // the display advice replaces it.
+    QCOMPARE(said.contains("no Qt platform plugin could be initialized"), !displayAdvice);
 }
 
 QTEST_GUILESS_MAIN(tst_StartupMessage)

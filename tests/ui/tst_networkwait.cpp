@@ -227,17 +227,28 @@ void tst_NetworkWait::noHandlerRunsInsideTheAnswerWait()
 }
 
 // A box that appears while the window waits (as the application's last
-// resort shows one) is pressed by its own Enter key.
+// resort shows one) is pressed by its own Enter key, and shows the usual
+// pointer.
 void tst_NetworkWait::aBoxInsideTheWaitTakesItsInput()
 {
     WindowFixture w;
     ScriptedServer server({ScriptedServer::hold(), ScriptedServer::send("Hi\r\n")});
     int result = -1;
-    Steps steps({{Waiting, [&] {
+    Qt::CursorShape pointerOverBox = Qt::WaitCursor;
+    Steps steps({{Waiting,
+                  [&] {
                       QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tcpclient"),
                                       QStringLiteral("inside the wait"));
                       box.setDefaultButton(box.addButton(QMessageBox::Ok));
                       result = box.exec();
+                  }},
+                 // The program's own box: runs first thing in the box's loop.
+                 {Waiting, [&] {
+                      QMetaObject::invokeMethod(
+                          qApp,
+                          [&] { pointerOverBox = QGuiApplication::overrideCursor()->shape(); },
+                          Qt::QueuedConnection);
+                      ShowMessage(QStringLiteral("also inside the wait"));
                       server.release();
                   }}});
     w.connectTo(server.port());
@@ -245,7 +256,8 @@ void tst_NetworkWait::aBoxInsideTheWaitTakesItsInput()
     // Enter pressed OK; a box that took no input would have been closed
     // with no button.
     QCOMPARE(result, int(QMessageBox::Ok));
-    QCOMPARE(w.boxes.size(), size_t(1));
+    QCOMPARE(w.boxes.size(), size_t(2));
+    QCOMPARE(pointerOverBox, Qt::ArrowCursor);
     QCOMPARE(w.lines(), (QStringList{kAnswer + "Hi", kConnected}));
 }
 

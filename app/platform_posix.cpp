@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 
 #include "platform.h"
@@ -13,9 +14,13 @@ int g_signalPipe[2] = {-1, -1};
 
 void OnTerminationSignal(int)
 {
+    // The signal may come between a failing call and the code that reads
+    // its errno; the write below must not change what that code reads.
+    const int savedErrno = errno;
     const char byte = 1;
     // Only async-signal-safe calls here: the event loop reads the pipe.
     [[maybe_unused]] const ssize_t written = write(g_signalPipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 }  // namespace

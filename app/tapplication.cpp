@@ -17,20 +17,38 @@
 namespace {
 
 QtMessageHandler g_previousHandler = nullptr;
+bool g_noDisplay = false;  // the platform plugin said it could reach no display
 
-// The toolkit ends the process with a fatal message when no display can be
-// opened, and that message suggests reinstalling, which never helps. Say what
-// does, and exit with 1 instead of aborting.
+// What the platform plugins say, before their fatal message, when they
+// cannot reach a display server: the X11 one, and the Wayland one.
+bool SaysNoDisplay(const QString &text)
+{
+    return text.contains(QLatin1String("could not connect to display")) ||
+           text.contains(QLatin1String("Failed to create wl_display"));
+}
+
+// The toolkit ends the process with a fatal message when it cannot start,
+// for instance without a display, or without its platform plugin or a library
+// the plugin needs; the warnings before it say what failed, and go out as
+// usual. Without a display, the fatal message's advice to reinstall never
+// helps: say what does instead. Any other fatal message is kept as it is. The
+// program then exits with 1 instead of aborting.
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtFatalMsg) {
+    if (type != QtFatalMsg) {
+        if (SaysNoDisplay(text)) g_noDisplay = true;
+        if (g_previousHandler) g_previousHandler(type, context, text);
+        return;
+    }
+    if (g_noDisplay) {
         std::fputs(
             "Cannot open a display. Set DISPLAY to a running X server (for example "
             "DISPLAY=:0), or start the program from a desktop session.\n",
             stderr);
-        std::_Exit(1);
+    } else {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }
-    if (g_previousHandler) g_previousHandler(type, context, text);
+    std::_Exit(1);
 }
 
 int &InstallStartupMessageHandler(int &argc)

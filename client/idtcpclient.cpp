@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "backgroundlookup.h"
 #include "exception.h"
 #include "integertext.h"
 #include "operationabandoned.h"
@@ -17,7 +18,9 @@ namespace {
     throw Exception("Connection Closed Gracefully.", "EIdConnClosedGracefully");
 }
 
-std::uint32_t ResolveHost(const std::string &host)
+// The address a host text names without a lookup, or nullopt when it needs
+// one.
+std::optional<std::uint32_t> AddressWithoutLookup(const std::string &host)
 {
     std::string upper = host;
     for (char &c : upper) {
@@ -29,10 +32,29 @@ std::uint32_t ResolveHost(const std::string &host)
     // up to it and find the host named by that part, so such a text is
     // unknown here, whichever socket layer is linked.
     if (host.find('\0') != std::string::npos) RaiseSocketError(Wsa::HostNotFound);
-    std::uint32_t address = 0;
-    if (const int err = SocketApi::LookupIPv4(host, address)) RaiseSocketError(err);
-    return address;
+    return std::nullopt;
 }
+
+// Marks the component busy for the length of one call. A call that starts
+// while another is still running (from the wait hook, or from anything run
+// inside it) fails here, before it has touched the socket or the buffer.
+class CallInProgress {
+public:
+    explicit CallInProgress(bool &busy) : busy_(busy)
+    {
+        if (busy_) {
+            throw Exception("Another call of the TCP client is still running.",
+                            "EIdCallInProgress");
+        }
+        busy_ = true;
+    }
+    ~CallInProgress() { busy_ = false; }
+    CallInProgress(const CallInProgress &) = delete;
+    CallInProgress &operator=(const CallInProgress &) = delete;
+
+private:
+    bool &busy_;
+};
 
 }  // namespace
 
@@ -70,38 +92,75 @@ TIdTCPClient::~TIdTCPClient()
 
 void TIdTCPClient::Connect()
 {
-    if (state_ == State::Open) throw Exception("Already connected.", "EIdAlreadyConnected");
-
-    input_.Clear();
-    receiveCount_ = 0;
-    try {
-        SocketHandle s = kInvalidSocket;
-        if (SocketApi::OpenStream(s) != 0) {
-            throw Exception("Cannot allocate socket.", "EIdInvalidSocket");
+    {
+        const CallInProgress call(busy_);
+        if (state_ == State::Open) throw Exception("Already connected.", "EIdAlreadyConnected");
+        input_.Clear();
+        receiveCount_ = 0;
+        try {
+            OpenConnection();
+        } catch (...) {
+            CloseAfterFailedConnect();
+            throw;
         }
-        socket_ = s;
-        // The slices change nothing on the wire, and an answer that comes
-        // within one still costs a single receive.
-        sliced_ = OnWaiting && SocketApi::SetIoSlice(socket_, WaitSliceMs) == 0;
-        if (const int err = SocketApi::BindAny(socket_)) {
-            if (err == Wsa::EAddrInUse) {
-                throw Exception("Could not bind socket. Address and port are already in use.",
-                                "EIdCouldNotBindSocket");
-            }
-            RaiseSocketError(err);
-        }
-        const std::uint32_t address = ResolveHost(Host);
-        const auto port = static_cast<std::uint16_t>(Port & 0xFFFF);
-        ConnectSocket(address, port);
         state_ = State::Open;
+    }
+    // The handler is part of the connect, yet it reads the greeting: it may
+    // call the component as if the connect had returned.
+    try {
         if (OnConnected) OnConnected();
     } catch (...) {
-        // Whatever failed, the handler's greeting read included: close
-        // quietly and let the caller see the original error.
-        if (socket_ != kInvalidSocket) CloseSocket();
-        state_ = State::Closed;
+        CloseAfterFailedConnect();
         throw;
     }
+}
+
+void TIdTCPClient::OpenConnection()
+{
+    SocketHandle s = kInvalidSocket;
+    if (SocketApi::OpenStream(s) != 0) {
+        throw Exception("Cannot allocate socket.", "EIdInvalidSocket");
+    }
+    socket_ = s;
+    // The slices change nothing on the wire, and an answer that comes
+    // within one still costs a single receive.
+    sliced_ = OnWaiting && SocketApi::SetIoSlice(socket_, WaitSliceMs) == 0;
+    if (const int err = SocketApi::BindAny(socket_)) {
+        if (err == Wsa::EAddrInUse) {
+            throw Exception("Could not bind socket. Address and port are already in use.",
+                            "EIdCouldNotBindSocket");
+        }
+        RaiseSocketError(err);
+    }
+    const std::uint32_t address = ResolveHost();
+    const auto port = static_cast<std::uint16_t>(Port & 0xFFFF);
+    ConnectSocket(address, port);
+}
+
+// Whatever failed, the handler's greeting read included: close quietly and
+// let the caller see the original error.
+void TIdTCPClient::CloseAfterFailedConnect()
+{
+    if (socket_ != kInvalidSocket) CloseSocket();
+    state_ = State::Closed;
+}
+
+std::uint32_t TIdTCPClient::ResolveHost()
+{
+    if (const auto address = AddressWithoutLookup(Host)) return *address;
+    std::uint32_t address = 0;
+    int err = 0;
+    if (!OnWaiting) {
+        err = SocketApi::LookupIPv4(Host, address);
+    } else {
+        // The lookup runs beside this thread, so the hook is called every
+        // slice as in any other wait, and can leave it.
+        BackgroundLookup lookup(Host);
+        while (!lookup.WaitFor(WaitSliceMs)) WaitOrAbandon();
+        err = lookup.Result(address);
+    }
+    if (err != 0) RaiseSocketError(err);
+    return address;
 }
 
 void TIdTCPClient::ConnectSocket(std::uint32_t address, std::uint16_t port)
@@ -144,6 +203,7 @@ bool TIdTCPClient::Connected() const { return state_ == State::Open; }
 
 void TIdTCPClient::Disconnect()
 {
+    const CallInProgress call(busy_);
     if (socket_ != kInvalidSocket) CloseSocket();
     state_ = State::NotConnected;
     if (OnDisconnected) OnDisconnected();
@@ -158,6 +218,7 @@ void TIdTCPClient::CloseSocket()
 
 void TIdTCPClient::WriteLn(std::string_view line)
 {
+    const CallInProgress call(busy_);
     if (state_ == State::NotConnected) ThrowNotConnected();
     if (state_ == State::Closed) ThrowClosedGracefully();
 
@@ -186,6 +247,7 @@ std::string TIdTCPClient::ReadLn() { return std::string(ReadLnView()); }
 
 std::string_view TIdTCPClient::ReadLnView()
 {
+    const CallInProgress call(busy_);
     const auto maxLength = static_cast<std::size_t>(MaxLineLength);
     for (;;) {
         if (const auto line = input_.ReadLine(maxLength, MaxLineAction)) return *line;
@@ -201,6 +263,7 @@ std::string_view TIdTCPClient::ReadLnView()
 
 std::int32_t TIdTCPClient::ReadInteger()
 {
+    const CallInProgress call(busy_);
     if (state_ == State::NotConnected) ThrowNotConnected();
     for (;;) {
         if (const auto value = input_.ReadInteger()) return *value;

@@ -18,6 +18,11 @@
 // receive. The buffer survives a disconnect and is emptied by the next connect.
 //
 // Failures are thrown as Exception with the text the user reads.
+//
+// One call at a time: a call made while another is still running (from the
+// wait hook, OnDisconnected, or anything they run) fails at once with
+// "Another call of the TCP client is still running." and changes nothing.
+// Only OnConnected may call in, as it runs once the connection is made.
 class TIdTCPClient {
 public:
     TIdTCPClient();
@@ -43,8 +48,11 @@ public:
     // Called about every WaitSliceMs while a connect, send or receive waits
     // on the network, when set before Connect. Returning false abandons the
     // operation: the socket is closed with nothing more sent, no event is
-    // raised, and the call throws OperationAbandoned. Without it, calls block
-    // until their bytes have moved. The wait of a ReadTimeout does not call it.
+    // raised, and the call throws OperationAbandoned. The name lookup of a
+    // connect is waited for the same way: it runs on a thread of its own,
+    // which a connect that is left lets finish alone. Without a hook, calls
+    // block until their bytes have moved, the lookup included. The wait of a
+    // ReadTimeout does not call it.
     std::function<bool()> OnWaiting;
     static constexpr int WaitSliceMs = 100;
 
@@ -53,7 +61,8 @@ public:
     // the network, so a server's close shows only after a read has met it.
     bool Connected() const;
     // Shuts the socket down for sending and closes it, ignoring errors, then
-    // raises OnDisconnected, also when no socket was open. Never fails.
+    // raises OnDisconnected, also when no socket was open. Fails only as a
+    // call made while another runs.
     void Disconnect();
 
     // Sends the bytes of line followed by CR LF.
@@ -79,6 +88,9 @@ private:
     enum class State { NotConnected, Open, Closed };
 
     bool ReceiveOnce();
+    void OpenConnection();
+    void CloseAfterFailedConnect();
+    std::uint32_t ResolveHost();
     void ConnectSocket(std::uint32_t address, std::uint16_t port);
     bool KeepsWaiting(int err);
     void WaitOrAbandon();
@@ -87,6 +99,7 @@ private:
     State state_ = State::NotConnected;
     SocketHandle socket_ = kInvalidSocket;
     bool sliced_ = false;  // sends and receives return after WaitSliceMs
+    bool busy_ = false;    // a call is running
     InputReader input_;
     std::uint64_t receiveCount_ = 0;
 };

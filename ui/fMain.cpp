@@ -215,15 +215,22 @@ void TfrmMain::ConnectEvents()
 {
     networkWait_ = new NetworkWait(this, btnExit);
     const auto route = [this](TButton *button, void (TfrmMain::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] {
-            DispatchEvent([this, handler] { (this->*handler)(); }, onUncaughtError_);
-            networkWait_->AfterHandler();
+        connect(button, &QAbstractButton::pressed, this, [this, button] { gate_.Press(button); });
+        connect(button, &QAbstractButton::clicked, this, [this, button, handler] {
+            gate_.Click(button, [this, handler] { RunHandler(handler); });
         });
     };
     route(btnConnect, &TfrmMain::btnConnectClick);
     route(btnDisconnect, &TfrmMain::btnDisconnectClick);
     route(btnSendCommand, &TfrmMain::btnSendCommandClick);
-    route(btnExit, &TfrmMain::btnExitClick);
+    // 退出 is never dropped: while another handler runs, it ends that
+    // handler's wait, and the program with it.
+    connect(btnExit, &QAbstractButton::clicked, this, [this] {
+        if (gate_.Busy())
+            networkWait_->RequestEnd();
+        else
+            gate_.Click(btnExit, [this] { RunHandler(&TfrmMain::btnExitClick); });
+    });
     // The component raises its events inside the call that causes them, so
     // they run nested in the handler that made that call.
     IdTCPClient->OnConnected = [this] { IdTCPClientConnected(); };
@@ -231,6 +238,14 @@ void TfrmMain::ConnectEvents()
     // While the exchange waits on the network the window still paints and
     // can be closed; the rest of its input is dropped.
     IdTCPClient->OnWaiting = [this] { return networkWait_->KeepWaiting(); };
+}
+
+// Runs inside the gate: the input that came after the wait's last slice is
+// dropped before another handler may start.
+void TfrmMain::RunHandler(void (TfrmMain::*handler)())
+{
+    DispatchEvent([this, handler] { (this->*handler)(); }, onUncaughtError_);
+    networkWait_->AfterHandler();
 }
 
 void TfrmMain::FormCreate()

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "eventdispatch.h"
+#include "handlergate.h"
 
 class QLabel;
 class QLineEdit;
@@ -79,10 +80,12 @@ private:
     void CreateCommandControls(int textHeight);
     void SetTabOrder();
     void ConnectEvents();
+    void RunHandler(void (TfrmMain::*handler)());
     void SetComponentEnabled(QWidget *component, bool enabled);
     void ApplyOuterGeometry();
 
     ErrorHandler onUncaughtError_;
+    HandlerGate gate_;                    // every click becomes a handler call here, one at a time
     NetworkWait *networkWait_ = nullptr;  // a child of the window
     std::vector<QWidget *> components_;
     bool shownOnce_ = false;

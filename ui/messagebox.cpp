@@ -1,6 +1,6 @@
 #include "messagebox.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPushButton>
 
 #include "exception.h"
@@ -21,7 +21,12 @@ void ShowBox(QMessageBox::Icon icon, const QString &caption, const QString &text
     ok->setText(QStringLiteral("OK"));
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    // A box that appears while the window waits on the network takes input,
+    // so it shows the usual pointer over the wait's.
+    const bool overWait = QGuiApplication::overrideCursor() != nullptr;
+    if (overWait) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
+    if (overWait) QGuiApplication::restoreOverrideCursor();
 }
 
 void ShowMessage(const QString &text) { ShowBox(QMessageBox::NoIcon, ApplicationTitle(), text); }

@@ -1,8 +1,7 @@
 #include "networkwait.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
-#include <QMouseEvent>
+#include <QApplication>
 #include <QWidget>
 
 namespace {
@@ -43,6 +42,7 @@ NetworkWait::NetworkWait(QWidget *window, QAbstractButton *exitButton)
 
 bool NetworkWait::KeepWaiting()
 {
+    if (!waited_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     waited_ = true;
     if (!endRequested_) HandleEventsDroppingInput();
     if (!endRequested_) return true;
@@ -50,48 +50,44 @@ bool NetworkWait::KeepWaiting()
     return false;
 }
 
+void NetworkWait::RequestEnd()
+{
+    endRequested_ = true;
+    QCoreApplication::quit();
+}
+
 void NetworkWait::AfterHandler()
 {
     if (!waited_) return;
     waited_ = false;
     if (!endRequested_) HandleEventsDroppingInput();
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void NetworkWait::HandleEventsDroppingInput()
 {
     // The filter is in place only here, so input arriving outside a wait
-    // reaches the window as usual.
-    qApp->installEventFilter(this);
+    // reaches the window as usual. Should a run start inside another, the
+    // filter stays until the outer one ends.
+    if (filtering_++ == 0) qApp->installEventFilter(this);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    qApp->removeEventFilter(this);
+    if (--filtering_ == 0) qApp->removeEventFilter(this);
 }
 
-// Events reach a top-level window first and are passed on from there to the
-// widget they are for; they are judged at the widget.
 bool NetworkWait::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Quit || (watched == window_ && event->type() == QEvent::Close)) {
         endRequested_ = true;
         return false;
     }
-    if (!watched->isWidgetType() || !IsUserInput(event->type())) return false;
-    if (IsExitClick(watched, event)) {
-        // Taken here rather than passed on to the button, so that no
-        // handler runs inside the waiting one.
-        endRequested_ = true;
-        return true;
-    }
-    // The exit button still sees its press and a release that ends no click.
-    const bool exitPressOrRelease =
-        watched == exitButton_ &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease);
-    return !exitPressOrRelease;
+    return IsWindowInput(watched, event);
 }
 
-bool NetworkWait::IsExitClick(QObject *watched, QEvent *event) const
+// Input for a control of the window, which is dropped. The exit button
+// takes its own, so that its click can end the wait.
+bool NetworkWait::IsWindowInput(QObject *watched, QEvent *event) const
 {
-    if (watched != exitButton_ || event->type() != QEvent::MouseButtonRelease) return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    return mouse->button() == Qt::LeftButton && exitButton_->isEnabled() &&
-           exitButton_->rect().contains(mouse->position().toPoint());
+    if (!watched->isWidgetType() || !IsUserInput(event->type())) return false;
+    const auto *widget = static_cast<QWidget *>(watched);
+    return widget->window() == window_ && widget != exitButton_;
 }

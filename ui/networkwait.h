@@ -9,19 +9,29 @@ class QWidget;
 // Keeps the window alive while one of its handlers waits on the network.
 // The TCP client calls KeepWaiting every slice of a wait; it lets the
 // toolkit paint, move and resize the window and take the requests to end the
-// program (the close box, a click on the exit button, a termination signal),
-// while every other input is thrown away, so no handler runs inside another
-// and nothing the user did meanwhile runs once the exchange is over.
+// program (the close box, the exit button, a termination signal), while the
+// window's other input is thrown away, so nothing the user did meanwhile
+// runs once the exchange is over. Windows of their own, such as a message
+// box that appears meanwhile, take their input as usual. The mouse pointer
+// shows the wait from its first slice until the handler has returned.
+//
+// That no handler starts inside another is not decided here but where
+// events become handler calls (HandlerGate), whatever route they take.
 class NetworkWait : public QObject {
 public:
     NetworkWait(QWidget *window, QAbstractButton *exitButton);
 
-    // The client's wait hook: handles what the event queue holds, user input
-    // dropped. Returns false once the program is to end; the event loop has
-    // then been told to quit, so it ends as soon as the handler has unwound.
+    // The client's wait hook: handles what the event queue holds, the
+    // window's input dropped. Returns false once the program is to end; the
+    // event loop has then been told to quit, so it ends as soon as the
+    // handler has unwound.
     bool KeepWaiting();
+    // The exit button was clicked while a handler ran: the wait in progress,
+    // or the next one, ends, and so does the program.
+    void RequestEnd();
     // Run after each handler: when it waited, drops the input that came in
-    // after the wait's last slice, so that none of it runs afterwards.
+    // after the wait's last slice, so that none of it runs afterwards, and
+    // gives the pointer back its usual shape.
     void AfterHandler();
 
 protected:
@@ -29,10 +39,11 @@ protected:
 
 private:
     void HandleEventsDroppingInput();
-    bool IsExitClick(QObject *watched, QEvent *event) const;
+    bool IsWindowInput(QObject *watched, QEvent *event) const;
 
     QWidget *window_;
     QAbstractButton *exitButton_;
     bool waited_ = false;
     bool endRequested_ = false;
+    int filtering_ = 0;  // nested runs of HandleEventsDroppingInput
 };

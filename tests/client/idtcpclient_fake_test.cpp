@@ -352,4 +352,115 @@ TEST_F(FakeClientTest, EveryHandleOpenedIsClosedOnce)
     EXPECT_EQ(events, (Events{"disconnected", "disconnected"}));
 }
 
+// A call made from the wait hook while another call waits fails at once and
+// changes nothing: no socket opened or closed, no byte sent or taken from the
+// buffer. The outer call then ends as if nothing had happened.
+TEST_F(FakeClientTest, CallsFromInsideACallAreRefused)
+{
+    const std::string refused = "Another call of the TCP client is still running.";
+    const struct {
+        const char *name;
+        std::function<void(TIdTCPClient &)> call;
+    } nested[] = {
+        {"connect", [](TIdTCPClient &c) { c.Connect(); }},
+        {"disconnect", [](TIdTCPClient &c) { c.Disconnect(); }},
+        {"send", [](TIdTCPClient &c) { c.WriteLn("Time"); }},
+        {"line read", [](TIdTCPClient &c) { c.ReadLn(); }},
+        {"integer read", [](TIdTCPClient &c) { c.ReadInteger(); }},
+    };
+    for (const auto &n : nested) {
+        SCOPED_TRACE(n.name);
+        SetUp();
+        std::vector<std::string> errors;
+        std::size_t bufferedInside = 0;
+        client->OnWaiting = [&] {
+            bufferedInside = client->InputBufferSize();
+            try {
+                n.call(*client);
+                errors.push_back(kNoError);
+            } catch (const Exception &e) {
+                errors.push_back(e.Message());
+                EXPECT_EQ(e.ClassName(), "EIdCallInProgress");
+            }
+            return true;
+        };
+        // The greeting and a part of the answer come at once; the rest
+        // after a slice has run out, while the read waits.
+        ConnectAndAsk({Data("Hi\r\nAns"), Failure(Wsa::EWouldBlock), Data("wer\r\n")});
+        EXPECT_EQ(client->ReadLn(), "Hi");
+        EXPECT_EQ(client->ReadLn(), "Answer");
+        EXPECT_EQ(errors, std::vector<std::string>{refused});
+        EXPECT_EQ(bufferedInside, 3u);
+        EXPECT_EQ(Stats().opened, 1);
+        EXPECT_EQ(Stats().closed, 0);
+        EXPECT_EQ(Stats().sent, "Date\r\n");
+        EXPECT_TRUE(client->Connected());
+        EXPECT_TRUE(events.empty());
+    }
+}
+
+// OnConnected is where the greeting is read, so calls from it are taken;
+// OnDisconnected runs inside the read that met the close, so they are not.
+TEST_F(FakeClientTest, OnlyOnConnectedMayCallIn)
+{
+    std::string greeting;
+    std::string fromDisconnected;
+    client->OnConnected = [&] { greeting = client->ReadLn(); };
+    client->OnDisconnected = [&] { fromDisconnected = ErrorOf([&] { client->Connect(); }); };
+    Script({Data("Hi\r\nlast"), PeerClose()});
+    client->Connect();
+    EXPECT_EQ(greeting, "Hi");
+    EXPECT_EQ(client->ReadLn(), "last");
+    EXPECT_EQ(fromDisconnected, "Another call of the TCP client is still running.");
+    EXPECT_EQ(Stats().opened, 1);
+    EXPECT_EQ(Stats().closed, 1);
+}
+
+// With a wait hook the name lookup is waited for in slices like any other
+// wait, so a lookup that never answers can be left: the socket the connect
+// opened is closed, and the lookup ends alone once the name server answers.
+TEST_F(FakeClientTest, ANameLookupThatHangsCanBeLeft)
+{
+    const auto limit = std::chrono::seconds(10);
+    for (const bool leave : {true, false}) {
+        SCOPED_TRACE(leave ? "left" : "answered");
+        SetUp();
+        HoldLookups();
+        client->Host = "slow.example";
+        int waits = 0;
+        client->OnWaiting = [&] {
+            EXPECT_TRUE(WaitForLookupsStarted(1, limit));
+            if (++waits < 3) return true;
+            if (leave) return false;
+            ReleaseLookups();
+            return true;
+        };
+        if (leave) {
+            EXPECT_THROW(client->Connect(), OperationAbandoned);
+            EXPECT_FALSE(client->Connected());
+            ReleaseLookups();
+        } else {
+            client->Connect();
+            EXPECT_TRUE(client->Connected());
+        }
+        EXPECT_TRUE(WaitForLookupsEnded(1, limit));
+        EXPECT_EQ(waits, 3);
+        EXPECT_EQ(Stats().lookups, 1);
+        EXPECT_EQ(Stats().opened, 1);
+        EXPECT_EQ(Stats().closed, leave ? 1 : 0);
+        EXPECT_TRUE(events.empty());
+    }
+}
+
+// The lookup's failures read as before when it runs beside the wait.
+TEST_F(FakeClientTest, ALookupBesideTheWaitFailsAsBefore)
+{
+    client->OnWaiting = [] { return true; };
+    client->Host = "no-such-host.invalid";
+    SetError(Call::LookupIPv4, 11001);
+    EXPECT_EQ(ErrorOf([&] { client->Connect(); }), "Socket Error # 11001\r\nHost not found.");
+    EXPECT_FALSE(client->Connected());
+    EXPECT_EQ(Stats().closed, 1);
+}
+
 }  // namespace

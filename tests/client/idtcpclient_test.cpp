@@ -284,21 +284,26 @@ TEST_F(ClientTest, HostsThatReachTheServer)
     }
 }
 
+// Also with a wait hook, where the system's lookup runs on a thread of its
+// own: the same error.
 TEST_F(ClientTest, HostsThatGoToTheFailingLookup)
 {
     Start({});
     const char *hosts[] = {"no-such-host.invalid", "127.0.0.1.", ""};
-    for (const char *host : hosts) {
-        SCOPED_TRACE(host);
-        client->Host = host;
-        try {
-            client->Connect();
-            ADD_FAILURE() << "no error";
-        } catch (const Exception &e) {
-            EXPECT_EQ(e.Message(), "Socket Error # 11001\r\nHost not found.");
-            EXPECT_EQ(e.ClassName(), "EIdSocketError");
+    for (const bool hook : {false, true}) {
+        for (const char *host : hosts) {
+            SCOPED_TRACE(std::string(host) + (hook ? ", with a wait hook" : ""));
+            if (hook) client->OnWaiting = [] { return true; };
+            client->Host = host;
+            try {
+                client->Connect();
+                ADD_FAILURE() << "no error";
+            } catch (const Exception &e) {
+                EXPECT_EQ(e.Message(), "Socket Error # 11001\r\nHost not found.");
+                EXPECT_EQ(e.ClassName(), "EIdSocketError");
+            }
+            EXPECT_TRUE(events.empty());
         }
-        EXPECT_TRUE(events.empty());
     }
 }
 

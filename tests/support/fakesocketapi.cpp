@@ -1,9 +1,11 @@
 #include "fakesocketapi.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
 
 #include "exception.h"
 #include "socketapi.h"
@@ -28,6 +30,28 @@ State &S()
 {
     static State state;
     return state;
+}
+
+// The lookups, which may run on the component's lookup thread: apart from
+// the rest, under a lock of their own.
+struct Lookups {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    int started = 0;
+    int ended = 0;
+};
+
+Lookups &L()
+{
+    static Lookups lookups;
+    return lookups;
+}
+
+bool WaitForLookups(const int Lookups::*count, int atLeast, std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(L().mutex);
+    return L().changed.wait_for(lock, limit, [&] { return L().*count >= atLeast; });
 }
 
 // Counts a call on a handle that is not open (never opened, or closed).
@@ -75,7 +99,15 @@ int ReceiveScripted(char *data, std::size_t len, std::size_t &received)
 
 namespace FakeSocketApi {
 
-void Reset() { S() = State{}; }
+void Reset()
+{
+    S() = State{};
+    std::lock_guard lock(L().mutex);
+    L().held = false;
+    L().started = 0;
+    L().ended = 0;
+    L().changed.notify_all();
+}
 void SetStartupFailure(const std::string &reason) { S().startupFailure = reason; }
 void SetError(Call call, int code) { S().errors[call] = code; }
 void SetConnectPending(int waits) { S().connectWaits = waits; }
@@ -83,6 +115,29 @@ void SetReadable(bool readable) { S().readable = readable; }
 void Script(std::vector<Chunk> chunks) { S().script.assign(chunks.begin(), chunks.end()); }
 void Append(Chunk chunk) { S().script.push_back(std::move(chunk)); }
 void SetSendLimit(std::size_t n) { S().sendLimit = n; }
+
+void HoldLookups()
+{
+    std::lock_guard lock(L().mutex);
+    L().held = true;
+}
+
+void ReleaseLookups()
+{
+    std::lock_guard lock(L().mutex);
+    L().held = false;
+    L().changed.notify_all();
+}
+
+bool WaitForLookupsStarted(int count, std::chrono::milliseconds limit)
+{
+    return WaitForLookups(&Lookups::started, count, limit);
+}
+
+bool WaitForLookupsEnded(int count, std::chrono::milliseconds limit)
+{
+    return WaitForLookups(&Lookups::ended, count, limit);
+}
 
 void FeedForever(std::string_view block)
 {
@@ -123,11 +178,21 @@ int BindAny(SocketHandle s)
 
 int LookupIPv4(const std::string &, std::uint32_t &address)
 {
+    std::unique_lock lock(L().mutex);
     ++S().counters.lookups;
-    if (const int err = ErrorOf(Call::LookupIPv4)) return err;
-    const unsigned char loopback[4] = {127, 0, 0, 1};
-    std::memcpy(&address, loopback, sizeof address);
-    return 0;
+    ++L().started;
+    L().changed.notify_all();
+    // Bounded, as every wait of the tests: a test that never releases it
+    // fails on its own checks long before.
+    L().changed.wait_for(lock, std::chrono::minutes(1), [] { return !L().held; });
+    const int err = ErrorOf(Call::LookupIPv4);
+    if (err == 0) {
+        const unsigned char loopback[4] = {127, 0, 0, 1};
+        std::memcpy(&address, loopback, sizeof address);
+    }
+    ++L().ended;
+    L().changed.notify_all();
+    return err;
 }
 
 int Connect(SocketHandle s, std::uint32_t, std::uint16_t)

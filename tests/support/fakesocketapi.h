@@ -6,6 +6,7 @@
 // Windows Sockets code, and the handles opened and closed are counted.
 // One process-wide state; Reset() before each case.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -34,7 +35,7 @@ struct Counters {
     int badUses = 0;    // other calls on a handle that was not open
     int sends = 0;
     int receives = 0;
-    int lookups = 0;
+    int lookups = 0;                    // read it after the lookup has ended (WaitForLookupsEnded)
     int ioSliceMs = 0;                  // the slice SetIoSlice set last, 0 if none
     std::size_t lastReceiveLength = 0;  // how many bytes the last receive asked for
     std::string sent;                   // every byte sent, in order
@@ -60,6 +61,15 @@ void SetReadable(bool readable);
 // served over several receives. Once the script is used up, every receive
 // reads as the peer's close.
 void Script(std::vector<Chunk> chunks);
+// Lookups block, on whatever thread makes them, until ReleaseLookups. A
+// component with a wait hook looks up on a thread of its own, so this is a
+// name server that does not answer.
+void HoldLookups();
+void ReleaseLookups();
+// Wait (bounded by limit) until this many lookups have started, or ended;
+// true once they have. Safe from any thread.
+bool WaitForLookupsStarted(int count, std::chrono::milliseconds limit);
+bool WaitForLookupsEnded(int count, std::chrono::milliseconds limit);
 // Adds one chunk after those still to come.
 void Append(Chunk chunk);
 // Each send takes at most n bytes (0: all it is given).

@@ -136,6 +136,7 @@ void ScriptedServer::run(std::vector<Step> script)
     if (!ok) recordFailure("no client connected");
     bool clientOpen = ok;
     std::size_t expected = 0;  // bytes of received_ matched by expect steps
+    int holds = 0;             // hold steps passed
     for (std::size_t i = 0; ok && i < script.size(); ++i) {
         const Step &step = script[i];
         const std::string where = "step " + std::to_string(i) + ": ";
@@ -179,6 +180,21 @@ void ScriptedServer::run(std::vector<Step> script)
                     clientOpen = pump(Clock::now() + std::chrono::milliseconds(step.millis), 0);
                 } else {
                     std::this_thread::sleep_for(std::chrono::milliseconds(step.millis));
+                }
+                break;
+            case Step::Hold:
+                ++holds;
+                while (!stop_ && releases_ < holds && Clock::now() < deadline) {
+                    const auto slice = Clock::now() + std::chrono::milliseconds(kSliceMs);
+                    if (clientOpen) {
+                        clientOpen = pump(std::min(slice, deadline), 0);
+                    } else {
+                        std::this_thread::sleep_until(std::min(slice, deadline));
+                    }
+                }
+                if (releases_ < holds) {
+                    recordFailure(where + "never released");
+                    ok = false;
                 }
                 break;
         }

@@ -20,7 +20,7 @@
 class ScriptedServer {
 public:
     struct Step {
-        enum Kind { Send, Expect, Close, Reset, HalfClose, Pause } kind;
+        enum Kind { Send, Expect, Close, Reset, HalfClose, Pause, Hold } kind;
         std::string bytes;  // Send: bytes to send; Expect: bytes to wait for
         int millis = 0;     // Pause: how long
     };
@@ -34,6 +34,9 @@ public:
     // Shuts down sending only; the server goes on recording.
     static Step halfClose() { return {Step::HalfClose, {}}; }
     static Step pause(int millis) { return {Step::Pause, {}, millis}; }
+    // Goes on recording until the test calls release(), so a client waits
+    // exactly as long as the test needs (bounded by the limit).
+    static Step hold() { return {Step::Hold, {}}; }
 
     explicit ScriptedServer(std::vector<Step> script,
                             std::chrono::milliseconds limit = std::chrono::seconds(10));
@@ -41,6 +44,9 @@ public:
     ~ScriptedServer();
 
     std::uint16_t port() const { return port_; }
+    // Lets the script go on past one hold step (a release given before the
+    // step is reached is kept for it).
+    void release() { ++releases_; }
 
     // Waits (bounded) until the script has run and, if it did not close the
     // connection, until the client closed its side; true when that happened.
@@ -71,6 +77,7 @@ private:
     std::uint16_t port_ = 0;
     std::chrono::milliseconds limit_;
     std::atomic<bool> stop_{false};
+    std::atomic<int> releases_{0};
 
     mutable std::mutex mutex_;
     std::condition_variable doneChanged_;

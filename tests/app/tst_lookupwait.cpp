@@ -12,9 +12,9 @@
 #include "fMain.h"
 #include "fakesocketapi.h"
 #include "idtcpclient.h"
+#include "linelistview.h"
 #include "tapplication.h"
 #include "tbutton.h"
-#include "tlistbox.h"
 
 namespace {
 

@@ -31,12 +31,15 @@ fi
 
 # Runs one step and keeps its time for the summary at the end.
 times=()
+current=""
 step() {
-    local name=$1 start=$SECONDS
+    local start=$SECONDS
+    current=$1
     shift
-    echo "==== $name"
+    echo "==== $current"
     "$@"
-    times+=("$(printf '%-34s %4d s' "$name" $((SECONDS - start)))")
+    times+=("$(printf '%-34s %4d s' "$current" $((SECONDS - start)))")
+    current=""
 }
 summary() {
     local status=$? retried
@@ -48,7 +51,7 @@ summary() {
         echo "==== Passed only on the second try under Wine ($(dirname "$retried")):"
         cat "$retried"
     done
-    [ "$status" -eq 0 ] || echo "==== FAILED in the step after the last one timed above"
+    [ "$status" -eq 0 ] || echo "==== FAILED${current:+ in the step \"$current\"} (exit status $status)"
 }
 trap summary EXIT
 rm -f build/*/passed-on-retry.txt

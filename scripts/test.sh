@@ -3,10 +3,11 @@
 # - builds everything once with warnings as errors (preset ci, release with
 #   debug info): the programs, the tests and the benchmarks, which are
 #   built, not run; runs the tests; checks that no Qt reaches the Qt-free
-#   code; lints (scripts/lint.sh); builds the .deb from the same build and
-#   checks it (scripts/package.sh);
+#   code; builds the .deb from the same build and checks it
+#   (scripts/package.sh);
 # - builds the tests again under AddressSanitizer and UndefinedBehaviorSanitizer
-#   (preset sanitize, no benchmarks) and runs them;
+#   (preset sanitize, no benchmarks) and runs them, while the lint
+#   (scripts/lint.sh, over the ci build) runs beside them;
 # - builds the client component and its tests for Windows and runs them
 #   under Wine (scripts/test-windows.sh);
 # - runs every fuzz target for a short fixed time (scripts/fuzz.sh).
@@ -43,6 +44,7 @@ step() {
 }
 summary() {
     local status=$? retried
+    [ -z "$lint_pid" ] || kill "$lint_pid" 2>/dev/null || true
     echo "==== Step times"
     printf '%s\n' "${times[@]}"
     printf '%-34s %4d s\n' "all" "$SECONDS"
@@ -56,6 +58,24 @@ summary() {
 trap summary EXIT
 rm -f build/*/passed-on-retry.txt
 
+# The lint needs the processor throughout, while the tests mostly wait on
+# sockets and processes: it runs beside the sanitizer tests and the Windows
+# step, its output kept in build/lint.log and shown when it is joined.
+lint_pid=""
+start_lint() {
+    lint_start=$SECONDS
+    scripts/lint.sh build/ci >build/lint.log 2>&1 &
+    lint_pid=$!
+}
+join_lint() {
+    local status=0
+    wait "$lint_pid" || status=$?
+    lint_pid=""
+    cat build/lint.log
+    times+=("$(printf '%-34s %4d s' "lint (beside the tests, in all)" $((SECONDS - lint_start)))")
+    return "$status"
+}
+
 build_preset() { cmake --preset "$1" && cmake --build --preset "$1" -j "$jobs"; }
 
 step "ci: build" build_preset ci
@@ -63,13 +83,14 @@ step "ci: tests" ctest --preset ci -j "$jobs"
 # The component, the server and their tests build without Qt: no Qt include
 # path reaches them here, and the Windows build has no Qt at all.
 step "ci: Qt-free check" scripts/check-qt-free.sh build/ci/compile_commands.json
-step "lint" scripts/lint.sh build/ci
 step "package (from the ci build)" scripts/package.sh build/ci
 
 step "sanitize: build" build_preset sanitize
+start_lint
 step "sanitize: tests" ctest --preset sanitize -j "$jobs"
 
 step "Windows: build, tests under Wine" scripts/test-windows.sh
+step "lint: waited for" join_lint
 
 # Each target long enough to replay its seeds and mutate; a crash fails the
 # run. A long campaign is in the README ("Fuzz it").

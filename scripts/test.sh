@@ -44,7 +44,7 @@ step() {
 }
 summary() {
     local status=$? retried
-    [ -z "$lint_pid" ] || kill "$lint_pid" 2>/dev/null || true
+    [ -z "$lint_pid" ] || kill -- "-$lint_pid" 2>/dev/null || true
     echo "==== Step times"
     printf '%s\n' "${times[@]}"
     printf '%-34s %4d s\n' "all" "$SECONDS"
@@ -64,7 +64,8 @@ rm -f build/*/passed-on-retry.txt
 lint_pid=""
 start_lint() {
     lint_start=$SECONDS
-    scripts/lint.sh build/ci >build/lint.log 2>&1 &
+    # A process group of its own, so that a failed run stops clang-tidy too.
+    setsid scripts/lint.sh build/ci >build/lint.log 2>&1 &
     lint_pid=$!
 }
 join_lint() {

@@ -40,6 +40,7 @@ step() {
     echo "==== $current"
     "$@"
     times+=("$(printf '%-34s %4d s' "$current" $((SECONDS - start)))")
+    echo "==== $current: $((SECONDS - start)) s"
     current=""
 }
 summary() {

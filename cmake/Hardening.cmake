@@ -12,8 +12,10 @@ if(ENABLE_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
     add_compile_options(-fstack-protector-strong)
     add_link_options(LINKER:-z,relro LINKER:-z,now)
     # The C library fortifies its calls only when optimizing (it warns at -O0),
-    # and the sanitizers replace the same calls with their own checks.
-    if(NOT ENABLE_SANITIZERS)
+    # and AddressSanitizer, in the sanitizer build and the fuzz build alike,
+    # checks the same calls itself: fortified versions would bypass its
+    # interceptors.
+    if(NOT ENABLE_SANITIZERS AND NOT BUILD_FUZZERS)
         add_compile_options(
             "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
     endif()

@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
-# Builds the .deb from a hardened Release build (the build directory the run
-# command uses, so a second run only repackages), then checks it: the desktop
-# entry must validate without a hint, and lintian --pedantic must report no
-# error and no warning. Prints lintian's full report either way.
+# Builds the .deb and checks it: the desktop entry must validate without a
+# hint, and lintian --pedantic must report no error and no warning. Prints
+# lintian's full report either way.
+# Usage: scripts/package.sh [BUILD_DIR]
+# Without BUILD_DIR it configures a hardened Release build in build/release
+# (the build directory the run command uses, so a second run only
+# repackages). With one, it packages that build as it is configured:
+# scripts/test.sh hands it build/ci, whose release build with debug info is
+# hardened too; cpack strips the programs either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 
-build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=OFF \
-      -DBUILD_TESTS=OFF -DENABLE_HARDENING=ON >/dev/null
+build=${1:-}
+if [ -z "$build" ]; then
+    build=build/release
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=OFF \
+          -DBUILD_TESTS=OFF -DENABLE_HARDENING=ON >/dev/null
+fi
+if ! grep -q '^ENABLE_HARDENING:BOOL=ON$' "$build/CMakeCache.txt"; then
+    echo "package.sh: $build is not a hardened build (ENABLE_HARDENING)" >&2
+    exit 1
+fi
 cmake --build "$build"
 rm -f "$build"/tcpclient_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

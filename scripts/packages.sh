@@ -13,14 +13,24 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core
-                libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin
-                python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xvfb xauth)
+# The lists by purpose; each script installs the ones it needs.
+# Building the client and the demo server.
+BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core)
+# scripts/run.sh, beside the build: a CJK font for the Chinese texts, and ss
+# to name a program that already holds the port.
+RUN_PACKAGES=(fonts-noto-cjk iproute2)
+# The tests and benchmarks: GoogleTest, Google Benchmark, the private X server
+# and D-Bus session the screen-reader test runs in (xdpyinfo, from x11-utils,
+# tells when that X server answers), and ccache for repeated builds.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
+               python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xvfb x11-utils ccache)
 # scripts/lint.sh: formatting and static checks.
 LINT_PACKAGES=(clang-format-14 clang-tidy-14)
-# What scripts/package.sh needs to check the .deb it builds.
-PACKAGE_PACKAGES=(lintian desktop-file-utils)
+# scripts/package.sh: the icons rendered at install time, and the checks of
+# the .deb it builds.
+PACKAGE_PACKAGES=(librsvg2-bin lintian desktop-file-utils)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# The Windows build of the client component and its run under Wine.
+# scripts/test-windows.sh: the Windows build of the client component and its
+# run under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)

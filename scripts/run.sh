@@ -140,7 +140,7 @@ start_server() {
 }
 
 echo "installing packages (if any are missing)"
-logged "installing packages" ensure_packages "${BUILD_PACKAGES[@]}" fonts-noto-cjk iproute2
+logged "installing packages" ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
 check_port
 echo "configuring the build in $build"
 logged "configuring" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

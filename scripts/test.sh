@@ -1,47 +1,99 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: once with
-# warnings as errors (preset ci), followed by the lint (scripts/lint.sh), once
-# more under AddressSanitizer and UndefinedBehaviorSanitizer (preset sanitize).
-# Then builds the client component and its tests for Windows (preset mingw)
-# and runs them under Wine, builds the .deb and checks it with lintian, and
-# runs every fuzz target for a short fixed time.
+# Installs what is missing, then:
+# - builds everything once with warnings as errors (preset ci, release with
+#   debug info): the programs, the tests and the benchmarks, which are
+#   built, not run; runs the tests; checks that no Qt reaches the Qt-free
+#   code; builds the .deb from the same build and checks it
+#   (scripts/package.sh);
+# - builds the tests again under AddressSanitizer and UndefinedBehaviorSanitizer
+#   (preset sanitize, no benchmarks) and runs them, while the lint
+#   (scripts/lint.sh, over the ci build) runs beside them;
+# - builds the client component and its tests for Windows and runs them
+#   under Wine (scripts/test-windows.sh);
+# - runs every fuzz target for a short fixed time (scripts/fuzz.sh).
+# Prints how long each step took, and the tests that passed only on their
+# second try under Wine.
+#
+# ccache speeds up a second run on the same machine when it is installed
+# (it is in the test packages); a first run compiles everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${LINT_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}" \
+    "${PACKAGE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 jobs=$(nproc)
+if command -v ccache >/dev/null; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+    # Hits across checkouts in other folders: paths relative to the checkout,
+    # and the build folder left out of the hash.
+    export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+fi
 
-cmake --preset ci
-cmake --build --preset ci -j "$jobs"
-ctest --preset ci -j "$jobs"
+# Runs one step and keeps its time for the summary at the end.
+times=()
+current=""
+step() {
+    local start=$SECONDS
+    current=$1
+    shift
+    echo "==== $current"
+    "$@"
+    times+=("$(printf '%-34s %4d s' "$current" $((SECONDS - start)))")
+    echo "==== $current: $((SECONDS - start)) s"
+    current=""
+}
+summary() {
+    local status=$? retried
+    [ -z "$lint_pid" ] || kill -- "-$lint_pid" 2>/dev/null || true
+    echo "==== Step times"
+    printf '%s\n' "${times[@]}"
+    printf '%-34s %4d s\n' "all" "$SECONDS"
+    for retried in build/*/passed-on-retry.txt; do
+        [ -f "$retried" ] || continue
+        echo "==== Passed only on the second try under Wine ($(dirname "$retried")):"
+        cat "$retried"
+    done
+    [ "$status" -eq 0 ] || echo "==== FAILED${current:+ in the step \"$current\"} (exit status $status)"
+}
+trap summary EXIT
+rm -f build/*/passed-on-retry.txt
+
+# The lint needs the processor throughout, while the tests mostly wait on
+# sockets and processes: it runs beside the sanitizer tests and the Windows
+# step, its output kept in build/lint.log and shown when it is joined.
+lint_pid=""
+start_lint() {
+    lint_start=$SECONDS
+    # A process group of its own, so that a failed run stops clang-tidy too.
+    setsid scripts/lint.sh build/ci >build/lint.log 2>&1 &
+    lint_pid=$!
+}
+join_lint() {
+    local status=0
+    wait "$lint_pid" || status=$?
+    lint_pid=""
+    cat build/lint.log
+    times+=("$(printf '%-34s %4d s' "lint (beside the tests, in all)" $((SECONDS - lint_start)))")
+    return "$status"
+}
+
+build_preset() { cmake --preset "$1" && cmake --build --preset "$1" -j "$jobs"; }
+
+step "ci: build" build_preset ci
+step "ci: tests" ctest --preset ci -j "$jobs"
 # The component, the server and their tests build without Qt: no Qt include
-# path reaches them here, and the Windows build below has no Qt at all.
-scripts/check-qt-free.sh build/ci/compile_commands.json
-# Formatting of every file, clang-tidy over the production sources.
-scripts/lint.sh build/ci
+# path reaches them here, and the Windows build has no Qt at all.
+step "ci: Qt-free check" scripts/check-qt-free.sh build/ci/compile_commands.json
+step "package (from the ci build)" scripts/package.sh build/ci
 
-cmake --preset sanitize
-cmake --build --preset sanitize -j "$jobs"
-ctest --preset sanitize -j "$jobs"
+step "sanitize: build" build_preset sanitize
+start_lint
+step "sanitize: tests" ctest --preset sanitize -j "$jobs"
 
-# Windows: a Wine prefix of its own in a temporary folder, gone at the end
-# together with the Wine server that serves it.
-windows_start=$SECONDS
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tcpclient-wine.XXXXXX")
-export WINEPREFIX
-wineserver=/usr/lib/wine/wineserver64
-[ -x "$wineserver" ] || wineserver=wineserver
-trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
-cmake --preset mingw
-cmake --build --preset mingw -j "$jobs"
-scripts/wine-run.sh wineboot --init
-ctest --preset mingw -j "$jobs"
-echo "Left out under Wine (see scripts/wine-run.sh):"
-grep -A100 '^excluded=(' scripts/wine-run.sh | sed -n '2,/^)/p' | grep -v '^)' | grep -v '#' || true
-echo "Windows step: $((SECONDS - windows_start)) s"
+step "Windows: build, tests under Wine" scripts/test-windows.sh
+step "lint: waited for" join_lint
 
-bash scripts/package.sh
-
-# Then every fuzz target for a short fixed time; a crash fails the run.
-bash scripts/fuzz.sh
+# Each target long enough to replay its seeds and mutate; a crash fails the
+# run. A long campaign is in the README ("Fuzz it").
+step "fuzz: build, 10 s a target" env FUZZ_SECONDS="${FUZZ_SECONDS:-10}" scripts/fuzz.sh

@@ -23,5 +23,10 @@ fi
 
 # Debian's wine64 package puts the loader here; elsewhere it is on the PATH.
 wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || true)
+if [ -z "$wine" ]; then
+    echo "wine-run.sh: Wine not found (/usr/lib/wine/wine64, wine64 or wine on the PATH);" \
+        "install the package wine64" >&2
+    exit 127
+fi
 exec "$wine" "$@"

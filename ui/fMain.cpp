@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QWindow>
+#include <cmath>
 #include <limits>
 
 #include "component.h"
@@ -36,13 +37,14 @@ constexpr int kItemHeight = 13;
 const QColor kMaroon(0x80, 0x00, 0x00);
 
 // Positions and sizes of the layout, scaled by the screen's text height
-// against the design's.
+// against the design's and rounded to the nearest pixel.
 class Scaler {
 public:
     Scaler(int textHeight) : textHeight_(textHeight) {}
     int operator()(int pixels) const
     {
-        return pixels * textHeight_ / LegacyFont::kDesignTextHeight;
+        return static_cast<int>(
+            std::lround(double(pixels) * textHeight_ / LegacyFont::kDesignTextHeight));
     }
     QRect operator()(int left, int top, int width, int height) const
     {

@@ -32,7 +32,8 @@ QSize TextExtent(const QString &text, const QFont &font, int textHeight)
 {
     // The stand-in fonts draw Chinese narrower than the design's font did, so
     // those characters take the design's cell, not the stand-in's width.
-    const int wideWidth = kDesignWideCellWidth * textHeight / kDesignTextHeight;
+    const int wideWidth = static_cast<int>(
+        std::lround(double(kDesignWideCellWidth) * textHeight / kDesignTextHeight));
     const QFontMetrics metrics(font);
     int width = 0;
     for (const QChar c : text) {

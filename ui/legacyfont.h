@@ -29,8 +29,8 @@ int ScreenTextHeight(const QWidget *widget);
 // The size of a text in the design's font at the given text height: one
 // text height tall; each character outside ASCII (a double-byte character
 // in code page 936) takes the font's wide cell, 12 pixels at a text height
-// of 13 and in proportion at others; an ASCII character takes what the
-// stand-in font draws.
+// of 13 and in proportion, to the nearest pixel, at others; an ASCII
+// character takes what the stand-in font draws.
 QSize TextExtent(const QString &text, const QFont &font, int textHeight);
 
 }  // namespace LegacyFont

@@ -34,6 +34,19 @@ bool CatchesTerminate(qint64 pid)
     return false;
 }
 
+// Sets the program up to run on the given platform plugin, with the rest of
+// this test's environment; a platform that needs a display gets none.
+void UsePlatform(QProcess &program, const QString &platform)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (platform != QLatin1String("offscreen")) {
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+    program.setProcessEnvironment(env);
+}
+
 }  // namespace
 
 class tst_AppShell : public QObject {
@@ -167,9 +180,7 @@ void tst_AppShell::exitWhileConnected()
 void tst_AppShell::realProgramExitsWithZero()
 {
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(env);
+    UsePlatform(program, QStringLiteral("offscreen"));
     program.start(QStringLiteral(CLIENT_EXECUTABLE), {});
     QVERIFY(program.waitForStarted(10000));
     QTRY_VERIFY_WITH_TIMEOUT(CatchesTerminate(program.processId()), 10000);
@@ -200,9 +211,7 @@ void tst_AppShell::realProgramEndsDuringAWait()
     if (answerWait) script.push_back(ScriptedServer::send("Hi\r\n"));
     ScriptedServer server(script, std::chrono::seconds(30));
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(env);
+    UsePlatform(program, QStringLiteral("offscreen"));
     QStringList arguments{QString::number(server.port())};
     if (answerWait) arguments << QStringLiteral("send");
     program.start(QStringLiteral(WAIT_PROBE), arguments);
@@ -225,11 +234,7 @@ void tst_AppShell::realProgramEndsDuringAWait()
 void tst_AppShell::realProgramWithoutDisplayExitsWithOne()
 {
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    program.setProcessEnvironment(env);
+    UsePlatform(program, QStringLiteral("xcb"));
     program.start(QStringLiteral(CLIENT_EXECUTABLE), {});
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);

@@ -6,31 +6,77 @@
 
 namespace {
 
+// Every code of the error table with its text, and codes the table lacks.
 TEST(SocketError, MessageIsCodeLineBreakAndTableText)
 {
     const struct {
         int code;
-        const char *message;
+        const char *text;
     } cases[] = {
-        {10061, "Socket Error # 10061\r\nConnection refused."},
-        {10054, "Socket Error # 10054\r\nConnection reset by peer."},
-        {10004, "Socket Error # 10004\r\nInterrupted system call."},
-        {10035, "Socket Error # 10035\r\nOperation would block. "},
-        {10066, "Socket Error # 10066\r\nDirectory not empty"},
-        {11001, "Socket Error # 11001\r\nHost not found."},
-        {11004, "Socket Error # 11004\r\n"},  // not in the table: empty text
-        {-5, "Socket Error # -5\r\n"},
+        {10004, "Interrupted system call."},
+        {10009, "Bad file number."},
+        {10013, "Access denied."},
+        {10014, "Bad address."},
+        {10022, "Invalid argument."},
+        {10024, "Too many open files."},
+        {10035, "Operation would block. "},  // with the blank
+        {10036, "Operation now in progress."},
+        {10037, "Operation already in progress."},
+        {10038, "Socket operation on non-socket."},
+        {10039, "Destination address required."},
+        {10040, "Message too long."},
+        {10041, "Protocol wrong type for socket."},
+        {10042, "Bad protocol option."},
+        {10043, "Protocol not supported."},
+        {10044, "Socket type not supported."},
+        {10045, "Operation not supported on socket."},
+        {10046, "Protocol family not supported."},
+        {10047, "Address family not supported by protocol family."},
+        {10048, "Address already in use."},
+        {10049, "Cannot assign requested address."},
+        {10050, "Network is down."},
+        {10051, "Network is unreachable."},
+        {10052, "Net dropped connection or reset."},
+        {10053, "Software caused connection abort."},
+        {10054, "Connection reset by peer."},
+        {10055, "No buffer space available."},
+        {10056, "Socket is already connected."},
+        {10057, "Socket is not connected."},
+        {10058, "Cannot send or receive after socket is closed."},
+        {10059, "Too many references, cannot splice."},
+        {10060, "Connection timed out."},
+        {10061, "Connection refused."},
+        {10062, "Too many levels of symbolic links."},
+        {10063, "File name too long."},
+        {10064, "Host is down."},
+        {10065, "No route to host."},
+        {10066, "Directory not empty"},  // without a period
+        {11001, "Host not found."},
+        // Not in the table: the message ends with the line break.
+        {11004, ""},
+        {10000, ""},
+        {0, ""},
+        {-5, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(SocketErrorMessage(c.code), c.message);
+        EXPECT_EQ(SocketErrorText(c.code), c.text);
+        EXPECT_EQ(SocketErrorMessage(c.code),
+                  "Socket Error # " + std::to_string(c.code) + "\r\n" + c.text);
     }
+}
+
+TEST(SocketError, MessageInFull)
+{
+    EXPECT_EQ(SocketErrorMessage(10061), "Socket Error # 10061\r\nConnection refused.");
+    EXPECT_EQ(SocketErrorMessage(-5), "Socket Error # -5\r\n");
 }
 
 TEST(SocketError, RaiseCarriesCodeAndClass)
 {
     try {
         RaiseSocketError(10060);
+        ADD_FAILURE() << "RaiseSocketError returned";
     } catch (const Exception &e) {
         EXPECT_EQ(e.code(), 10060);
         EXPECT_EQ(e.ClassName(), "EIdSocketError");

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <vector>
 
 // A message box as the user would have seen it.
@@ -32,6 +33,9 @@ public:
     BoxRecorder &operator=(const BoxRecorder &) = delete;
 
     std::vector<ShownBox> boxes;
+    // Runs as each box is recorded, while it still shows: a test reads here
+    // what the user saw beside the box.
+    std::function<void()> whenShown;
 
 private:
     static QString TextOf(const QAbstractButton *button)
@@ -51,6 +55,7 @@ private:
         }
         boxes.push_back({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()),
                          TextOf(box->defaultButton()), TextOf(box->escapeButton())});
+        if (whenShown) whenShown();
         pressed_ = box;
         QTest::keyClick(box, Qt::Key_Return);
     }

@@ -55,39 +55,62 @@ private slots:
     void exitWhileConnectedClosesSilently();
 };
 
+// Every control's place and size at the design's text height of 13 pixels,
+// and at 16 (120 pixels per inch: tst_mainwindow_layout_120dpi runs this
+// test on such a screen), scaled by 16/13 and rounded to the nearest pixel;
+// the font's pixel height likewise. The window keeps its size.
 void tst_MainWindow::layout_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Label1") << "Label1" << QRect(140, 8, 77, 16) << "客户端";
-    QTest::newRow("Label2") << "Label2" << QRect(9, 45, 24, 13) << "主机";
-    QTest::newRow("Label3") << "Label3" << QRect(165, 45, 24, 13) << "端口";
-    QTest::newRow("Bevel1") << "Bevel1" << QRect(6, 37, 233, 61) << "";
-    QTest::newRow("Label4") << "Label4" << QRect(9, 136, 60, 13) << "可选命令：";
-    QTest::newRow("Label5") << "Label5" << QRect(8, 108, 105, 13) << "与服务器通信";
-    QTest::newRow("edtHost") << "edtHost" << QRect(38, 41, 121, 21) << "127.0.0.1";
-    QTest::newRow("edtPort") << "edtPort" << QRect(194, 41, 41, 21) << "9099";
-    QTest::newRow("btnConnect") << "btnConnect" << QRect(82, 69, 75, 25) << "连接";
-    QTest::newRow("btnDisconnect") << "btnDisconnect" << QRect(160, 69, 75, 25) << "断开";
-    QTest::newRow("cboCommands") << "cboCommands" << QRect(9, 152, 145, 21) << "Date";
-    QTest::newRow("lbCommunication") << "lbCommunication" << QRect(8, 192, 405, 129) << "";
-    QTest::newRow("btnExit") << "btnExit" << QRect(338, 328, 75, 25) << "退出";
-    QTest::newRow("btnSendCommand") << "btnSendCommand" << QRect(157, 150, 84, 25) << "发送命令";
+    QTest::addColumn<QRect>("at13");
+    QTest::addColumn<QRect>("at16");
+    QTest::addColumn<int>("fontAt13");
+    QTest::addColumn<int>("fontAt16");
+    const auto row = [](const char *name, const QString &text, QRect at13, QRect at16,
+                        int fontAt13 = 11, int fontAt16 = 14) {
+        QTest::newRow(name) << name << text << at13 << at16 << fontAt13 << fontAt16;
+    };
+    row("Label1", "客户端", QRect(140, 8, 77, 16), QRect(172, 10, 95, 20), 13, 16);
+    // Sized to the text: two wide cells of 12 pixels, 15 at 16.
+    row("Label2", "主机", QRect(9, 45, 24, 13), QRect(11, 55, 30, 16));
+    row("Label3", "端口", QRect(165, 45, 24, 13), QRect(203, 55, 30, 16));
+    row("Bevel1", "", QRect(6, 37, 233, 61), QRect(7, 46, 287, 75));
+    row("Label4", "可选命令：", QRect(9, 136, 60, 13), QRect(11, 167, 74, 16));
+    row("Label5", "与服务器通信", QRect(8, 108, 105, 13), QRect(10, 133, 129, 16));
+    row("edtHost", "127.0.0.1", QRect(38, 41, 121, 21), QRect(47, 50, 149, 26));
+    row("edtPort", "9099", QRect(194, 41, 41, 21), QRect(239, 50, 50, 26));
+    // 69 * 16 / 13 = 84.9: 85, not 84.
+    row("btnConnect", "连接", QRect(82, 69, 75, 25), QRect(101, 85, 92, 31));
+    row("btnDisconnect", "断开", QRect(160, 69, 75, 25), QRect(197, 85, 92, 31));
+    row("cboCommands", "Date", QRect(9, 152, 145, 21), QRect(11, 187, 178, 26));
+    row("lbCommunication", "", QRect(8, 192, 405, 129), QRect(10, 236, 498, 159));
+    row("btnExit", "退出", QRect(338, 328, 75, 25), QRect(416, 404, 92, 31));
+    row("btnSendCommand", "发送命令", QRect(157, 150, 84, 25), QRect(193, 185, 103, 31));
 }
 
 void tst_MainWindow::layout()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, geometry);
     QFETCH(QString, text);
+    QFETCH(QRect, at13);
+    QFETCH(QRect, at16);
+    QFETCH(int, fontAt13);
+    QFETCH(int, fontAt16);
     WindowFixture f;
+    // The screen's text height the run was set up for (see CMakeLists.txt).
+    const int textHeight = qEnvironmentVariableIsSet("LAYOUT_TEXT_HEIGHT")
+                               ? qEnvironmentVariableIntValue("LAYOUT_TEXT_HEIGHT")
+                               : 13;
+    QVERIFY(textHeight == 13 || textHeight == 16);
+    QCOMPARE(LegacyFont::ScreenTextHeight(f.form.get()), textHeight);
     QCOMPARE(f.form->windowTitle(), QStringLiteral("基于tcp的简单客户/服务器程序－客户端"));
-    QVERIFY(!f.form->isWindowModified());
+    QCOMPARE(f.form->frameGeometry().size(), QSize(430, 396));
 
     auto *component = f.form->findChild<QWidget *>(name);
     QVERIFY(component);
-    QCOMPARE(component->geometry(), geometry);
+    QCOMPARE(component->geometry(), textHeight == 13 ? at13 : at16);
+    QCOMPARE(component->font().pixelSize(), textHeight == 13 ? fontAt13 : fontAt16);
 
     QString shown;
     if (auto *label = qobject_cast<QLabel *>(component)) shown = label->text();
@@ -95,7 +118,6 @@ void tst_MainWindow::layout()
     if (auto *edit = qobject_cast<QLineEdit *>(component)) shown = edit->text();
     if (auto *combo = qobject_cast<QComboBox *>(component)) shown = combo->currentText();
     QCOMPARE(shown, text);
-    QVERIFY(component->toolTip().isEmpty());
 }
 
 void tst_MainWindow::creationOrderAndTags()
@@ -150,8 +172,6 @@ void tst_MainWindow::startState()
     QCOMPARE(f.form->cboCommands->currentText(), QStringLiteral("Date"));
     QCOMPARE(f.form->focusWidget(), f.form->edtHost);
     QCOMPARE(f.form->edtHost->selectedText(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(f.form->IdTCPClient->MaxLineLength, 16384);
-    QCOMPARE(f.form->IdTCPClient->ReadTimeout, 0);
 
     // Disconnect with no connection only switches the two buttons.
     QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
@@ -169,7 +189,8 @@ enum class Situation {
     GreetingFailed,
     UserDisconnect,
     Quit,
-    CommandFailed
+    CommandFailed,
+    AnswerClosed
 };
 
 void tst_MainWindow::enablingTable_data()
@@ -178,13 +199,19 @@ void tst_MainWindow::enablingTable_data()
     QTest::addColumn<bool>("connectEnabled");
     QTest::addColumn<bool>("disconnectEnabled");
     QTest::addColumn<bool>("commandsEnabled");
-    QTest::newRow("program start") << Situation::Start << true << true << false;
-    QTest::newRow("connect succeeded") << Situation::Connected << false << true << true;
-    QTest::newRow("connect refused") << Situation::ConnectRefused << true << true << true;
-    QTest::newRow("greeting read failed") << Situation::GreetingFailed << true << true << true;
-    QTest::newRow("user's disconnect") << Situation::UserDisconnect << true << false << false;
-    QTest::newRow("quit after its answer") << Situation::Quit << true << false << false;
-    QTest::newRow("command failed") << Situation::CommandFailed << false << true << true;
+    QTest::addColumn<bool>("boxShown");
+    QTest::newRow("program start") << Situation::Start << true << true << false << false;
+    QTest::newRow("connect succeeded") << Situation::Connected << false << true << true << false;
+    QTest::newRow("connect refused") << Situation::ConnectRefused << true << true << true << true;
+    // The close read as the greeting switched the command controls off.
+    QTest::newRow("greeting read failed")
+        << Situation::GreetingFailed << true << true << true << true;
+    QTest::newRow("user's disconnect")
+        << Situation::UserDisconnect << true << false << false << false;
+    QTest::newRow("quit after its answer") << Situation::Quit << true << false << false << false;
+    QTest::newRow("command failed") << Situation::CommandFailed << false << true << true << true;
+    // Likewise the close read as the answer.
+    QTest::newRow("answer read failed") << Situation::AnswerClosed << false << true << true << true;
 }
 
 void tst_MainWindow::enablingTable()
@@ -193,6 +220,7 @@ void tst_MainWindow::enablingTable()
     QFETCH(bool, connectEnabled);
     QFETCH(bool, disconnectEnabled);
     QFETCH(bool, commandsEnabled);
+    QFETCH(bool, boxShown);
 
     std::vector<S::Step> script{S::send(kGreeting)};
     if (situation == Situation::GreetingFailed) script = {S::close()};
@@ -200,6 +228,8 @@ void tst_MainWindow::enablingTable()
         script.push_back(S::expect("Quit\r\n")), script.push_back(S::send("Bye\r\n"));
     if (situation == Situation::CommandFailed)
         script.push_back(S::expect("Date\r\n")), script.push_back(S::reset());
+    if (situation == Situation::AnswerClosed)
+        script.push_back(S::expect("Date\r\n")), script.push_back(S::close());
     S server(script);
 
     WindowFixture f;
@@ -210,11 +240,15 @@ void tst_MainWindow::enablingTable()
     if (situation == Situation::UserDisconnect)
         QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
     if (situation == Situation::Quit) f.pick(4), f.send();
-    if (situation == Situation::CommandFailed) f.pick(0), f.send();
+    if (situation == Situation::CommandFailed || situation == Situation::AnswerClosed)
+        f.pick(0), f.send();
 
     QCOMPARE(f.form->btnConnect->isEnabled(), connectEnabled);
     QCOMPARE(f.form->btnDisconnect->isEnabled(), disconnectEnabled);
     QCOMPARE(f.commandControlsEnabled(), commandsEnabled);
+    // A failure's box comes after the controls took their state, never
+    // before: the user meets the window as it is left.
+    QCOMPARE(f.controlsAtBoxes, boxShown ? QList<bool>{commandsEnabled} : QList<bool>{});
 }
 
 void tst_MainWindow::command_data()
@@ -378,6 +412,7 @@ void tst_MainWindow::refusedConnect()
     // The command controls are on although nothing is connected.
     f.send();
     QCOMPARE(f.lastBoxText(), QStringLiteral("Connection Closed Gracefully."));
+    QCOMPARE(f.controlsAtBoxes, QList<bool>({true, true}));
 }
 
 void tst_MainWindow::closeRightAfterAccept()

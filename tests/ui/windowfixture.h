@@ -22,6 +22,8 @@ class WindowFixture {
 public:
     WindowFixture()
     {
+        QTest::failOnWarning(kControlsDisagree);
+        recorder.whenShown = [this] { controlsAtBoxes.push_back(commandControlsEnabled()); };
         QCoreApplication::setApplicationName(QStringLiteral("Tcpclient"));
         form = std::make_unique<TfrmMain>(
             [this](const std::exception &error) { escaped.push_back(ErrorText(error)); });
@@ -46,13 +48,14 @@ public:
             all << form->lbCommunication->Line(i);
         return all;
     }
+    // The four command controls always switch together: a test whose
+    // controls disagree fails (failOnWarning, set up by the constructor).
     bool commandControlsEnabled() const
     {
         const bool on = form->cboCommands->isEnabled();
-        // The four command controls always switch together.
         if (form->Label4->isEnabled() != on || form->lbCommunication->isEnabled() != on ||
             form->btnSendCommand->isEnabled() != on)
-            qWarning("command controls disagree");
+            qWarning("%s", kControlsDisagree);
         return on;
     }
     QString lastBoxText() const
@@ -63,5 +66,10 @@ public:
     std::unique_ptr<TfrmMain> form;
     BoxRecorder recorder;
     std::vector<ShownBox> &boxes = recorder.boxes;
+    // Whether the command controls were enabled as each box showed.
+    QList<bool> controlsAtBoxes;
     QStringList escaped;
+
+private:
+    static constexpr const char *kControlsDisagree = "command controls disagree";
 };

@@ -112,13 +112,19 @@ TEST(Hostile, ALogReaderThatStallsOrGoesAwayCostsOnlyLogLines)
         if (c.readerGone) continue;
 
         // Once the log is read again, the lines it lost are counted in it.
+        // Each exchange comes from an address of its own, so that no rate
+        // limit keeps its lines, and with them the count, out of the log.
         std::string text;
-        for (int i = 0; i < 50 && text.find(" log lines dropped") == std::string::npos; ++i) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int i = 0; text.find(" log lines dropped") == std::string::npos &&
+                        std::chrono::steady_clock::now() < end;
+             ++i) {
             text += log.drain();
-            expectServed(port);
-            std::this_thread::sleep_for(Ms(20));
+            const std::string source = "127.0.1." + std::to_string(1 + i % 250);
+            expectServed(port, source.c_str());
         }
-        EXPECT_TRUE(std::regex_search(text, std::regex(R"(\d+ log lines dropped)"))) << text;
+        EXPECT_TRUE(std::regex_search(text, std::regex(R"(\d+ log lines dropped)")))
+            << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
     }
 }
 

@@ -6,22 +6,14 @@ communication list read item by item, before and after a second connect
 clears it, against a scripted server on 127.0.0.1. Expects a private D-Bus session (dbus-run-session) around it.
 Usage: atspi_list.py PROGRAM"""
 
-import os
 import socket
-import subprocess
 import sys
 import threading
-import time
 
-CAPTION = "基于tcp的简单客户/服务器程序－客户端"
+from atspi_session import TIME_LIMIT, fail, find, items, press, program_window, wait_for
+
 GREETING = "Welcome"
 ANSWER = "2026-12-15"
-TIME_LIMIT = 30.0
-
-
-def fail(message):
-    print("FAIL: " + message, flush=True)
-    sys.exit(1)
 
 
 def scripted_server():
@@ -59,70 +51,16 @@ def scripted_server():
     return listener.getsockname()[1]
 
 
-def start_accessibility_bus():
-    launcher = "/usr/libexec/at-spi-bus-launcher"
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-        fail("no D-Bus session bus; run under dbus-run-session")
-    if not os.access(launcher, os.X_OK):
-        fail(launcher + " missing: install at-spi2-core")
-    process = subprocess.Popen([launcher, "--launch-immediately"])
-    deadline = time.monotonic() + 10
-    while time.monotonic() < deadline:
-        reply = subprocess.run(
-            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-             "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
-            capture_output=True, text=True)
-        if reply.returncode == 0 and "unix:" in reply.stdout:
-            return process
-        time.sleep(0.2)
-    process.kill()
-    fail("the AT-SPI bus did not start (at-spi-bus-launcher gave no address)")
-
-
-def wait_for(what, probe):
-    deadline = time.monotonic() + TIME_LIMIT
-    while time.monotonic() < deadline:
-        try:
-            found = probe()
-        except Exception:  # the tree may change under a query
-            found = None
-        if found:
-            return found
-        time.sleep(0.1)
-    fail("timed out waiting for " + what)
-
-
-def find(root, role, name):
-    import pyatspi
-    return pyatspi.findDescendant(
-        root, lambda node: node.getRole() == role and node.name == name)
-
-
-def items(listbox):
-    return [listbox.getChildAtIndex(i).name for i in range(listbox.childCount)]
-
-
 def main():
     if len(sys.argv) != 2:
         fail(__doc__)
     port = scripted_server()
-    bus = start_accessibility_bus()
     import pyatspi
 
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    program = subprocess.Popen([sys.argv[1]], env=env)
-    try:
-        desktop = pyatspi.Registry.getDesktop(0)
-        name = os.path.basename(sys.argv[1])
-        app = wait_for("the program on the AT-SPI bus", lambda: next(
-            (a for a in desktop if a is not None and a.name == name), None))
-        frame = wait_for("the window", lambda: app.getChildAtIndex(0))
-        if frame.getRole() != pyatspi.ROLE_FRAME or frame.name != CAPTION:
-            fail("window is %s named %r" % (frame.getRoleName(), frame.name))
-
+    with program_window(sys.argv[1]) as frame:
         port_field = wait_for("the port field", lambda: find(frame, pyatspi.ROLE_TEXT, "端口"))
         port_field.queryEditableText().setTextContents(str(port))
-        find(frame, pyatspi.ROLE_PUSH_BUTTON, "连接").queryAction().doAction(0)
+        press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "连接"))
 
         listbox = wait_for("the list", lambda: find(frame, pyatspi.ROLE_LIST, "与服务器通信"))
         wait_for("two lines after connecting", lambda: listbox.childCount == 2)
@@ -130,7 +68,7 @@ def main():
         if items(listbox) != connected:
             fail("after connecting the list reads %r" % items(listbox))
 
-        find(frame, pyatspi.ROLE_PUSH_BUTTON, "发送命令").queryAction().doAction(0)
+        press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "发送命令"))
         wait_for("four lines after a send", lambda: listbox.childCount == 4)
         expected = ["服务器应答 -> " + ANSWER, "命令 -> Date"] + connected
         if items(listbox) != expected:
@@ -144,21 +82,13 @@ def main():
 
         # A second connect clears the list: the reader sees only the new
         # lines, not the items of the old ones.
-        find(frame, pyatspi.ROLE_PUSH_BUTTON, "断开").queryAction().doAction(0)
+        press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "断开"))
         wait_for("the disconnect's line", lambda: listbox.childCount == 5)
-        find(frame, pyatspi.ROLE_PUSH_BUTTON, "连接").queryAction().doAction(0)
+        press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "连接"))
         wait_for("two lines after connecting again", lambda: listbox.childCount == 2)
         if items(listbox) != connected:
             fail("after connecting again the list reads %r" % items(listbox))
         print("PASS: list reads %r" % items(listbox), flush=True)
-    finally:
-        program.terminate()
-        try:
-            program.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-        bus.terminate()
-        bus.wait(timeout=10)
 
 
 if __name__ == "__main__":

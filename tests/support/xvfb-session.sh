@@ -5,7 +5,10 @@
 # Xvfb picks its own display (-displayfd: it takes the first number whose lock
 # it can create, so runs side by side never race for one) and writes the
 # number once it listens. The command starts only after the server answers
-# xdpyinfo, within a bound. The X server ends with the command.
+# xdpyinfo, within a bound. -noreset keeps the server from resetting when
+# its last client (that xdpyinfo) leaves: a client that connects during such
+# a reset is refused, which made the program fail now and then to open its
+# display. The X server ends with the command.
 # Usage: xvfb-session.sh COMMAND [ARGUMENTS...]
 set -euo pipefail
 readonly limit_tenths=300 # 30 s for the X server to come up
@@ -37,7 +40,7 @@ trap 'exit 143' TERM
 trap 'exit 130' INT
 
 : >"$workdir/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$workdir/display" \
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$workdir/display" \
     2>"$workdir/xvfb.log" &
 xvfb=$!
 
@@ -63,6 +66,7 @@ if ((i == limit_tenths)); then
 fi
 
 export DISPLAY=":$display"
+echo "xvfb-session.sh: X server $xvfb on :$display" >&2
 status=0
 dbus-run-session -- "$@" || status=$?
 exit "$status"

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QWindow>
-#include <cmath>
 #include <limits>
 
 #include "component.h"
@@ -41,11 +40,7 @@ const QColor kMaroon(0x80, 0x00, 0x00);
 class Scaler {
 public:
     Scaler(int textHeight) : textHeight_(textHeight) {}
-    int operator()(int pixels) const
-    {
-        return static_cast<int>(
-            std::lround(double(pixels) * textHeight_ / LegacyFont::kDesignTextHeight));
-    }
+    int operator()(int pixels) const { return LegacyFont::Scaled(pixels, textHeight_); }
     QRect operator()(int left, int top, int width, int height) const
     {
         return QRect((*this)(left), (*this)(top), (*this)(width), (*this)(height));

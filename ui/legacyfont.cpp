@@ -21,6 +21,11 @@ QFont MsSansSerif(int pixelHeight, bool bold)
     return font;
 }
 
+int Scaled(int designPixels, int textHeight)
+{
+    return static_cast<int>(std::lround(double(designPixels) * textHeight / kDesignTextHeight));
+}
+
 int TextHeightAt(int dotsPerInch)
 {
     return static_cast<int>(std::lround(kDesignTextHeight * dotsPerInch / 96.0));
@@ -32,8 +37,7 @@ QSize TextExtent(const QString &text, const QFont &font, int textHeight)
 {
     // The stand-in fonts draw Chinese narrower than the design's font did, so
     // those characters take the design's cell, not the stand-in's width.
-    const int wideWidth = static_cast<int>(
-        std::lround(double(kDesignWideCellWidth) * textHeight / kDesignTextHeight));
+    const int wideWidth = Scaled(kDesignWideCellWidth, textHeight);
     const QFontMetrics metrics(font);
     int width = 0;
     for (const QChar c : text) {

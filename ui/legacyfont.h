@@ -20,6 +20,10 @@ inline constexpr int kDesignWideCellWidth = 12;
 
 QFont MsSansSerif(int pixelHeight, bool bold = false);
 
+// A length of the layout, given in pixels at the design's text height, at
+// another text height: in proportion, to the nearest pixel.
+int Scaled(int designPixels, int textHeight);
+
 // The text height "MS Sans Serif" 8 points has at the given resolution.
 int TextHeightAt(int dotsPerInch);
 

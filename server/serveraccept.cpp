@@ -21,17 +21,23 @@
 namespace {
 constexpr int kAcceptsPerEvent = 64;
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+
+// One waiting client, non-blocking, and its address; invalid with errno set
+// when none could be taken.
+UniqueFd acceptOne(int listenFd, sockaddr_storage &peer)
+{
+    socklen_t len = sizeof peer;
+    return UniqueFd(
+        accept4(listenFd, reinterpret_cast<sockaddr *>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC));
+}
 }  // namespace
 
 void CommandServer::acceptClients()
 {
     for (int i = 0; i < kAcceptsPerEvent; ++i) {
         sockaddr_storage peer{};
-        socklen_t len = sizeof peer;
-        const int fd = accept4(listen_.get(), reinterpret_cast<sockaddr *>(&peer), &len,
-                               SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd >= 0) {
-            admit(UniqueFd(fd), reinterpret_cast<const sockaddr *>(&peer));
+        if (UniqueFd fd = acceptOne(listen_.get(), peer)) {
+            admit(std::move(fd), reinterpret_cast<const sockaddr *>(&peer));
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -57,9 +63,7 @@ bool CommandServer::refuseWithSpare()
 {
     spare_.reset();
     sockaddr_storage peer{};
-    socklen_t len = sizeof peer;
-    UniqueFd fd(accept4(listen_.get(), reinterpret_cast<sockaddr *>(&peer), &len,
-                        SOCK_NONBLOCK | SOCK_CLOEXEC));
+    UniqueFd fd = acceptOne(listen_.get(), peer);
     const bool accepted = static_cast<bool>(fd);
     if (accepted) {
         const auto *address = reinterpret_cast<const sockaddr *>(&peer);
@@ -96,7 +100,7 @@ void CommandServer::admit(UniqueFd fd, const sockaddr *address)
                                              options_.maxLine, options_.maxOutputBuffer);
     Connection &c = *conn;
     connections_.emplace(id, std::move(conn));
-    if (sources_.admitEvent(host, std::chrono::steady_clock::now(), log_)) {
+    if (Sources::admitEvent(*source, std::chrono::steady_clock::now(), log_)) {
         log_.line(c.peer() + " open");
     }
     c.queue(greetingLine());

@@ -140,7 +140,7 @@ bool CommandServer::watch(Connection &c)
 
 void CommandServer::close(Connection &c, const std::string &reason)
 {
-    if (sources_.admitEvent(c.source().host, std::chrono::steady_clock::now(), log_)) {
+    if (Sources::admitEvent(c.source(), std::chrono::steady_clock::now(), log_)) {
         log_.line(c.peer() + " close (" + reason + ")");
     }
     sources_.closed(c.source());

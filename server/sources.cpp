@@ -30,7 +30,12 @@ void Sources::closed(Source &source) { --source.connections; }
 
 bool Sources::admitEvent(const std::string &host, TimePoint now, ServerLog &log)
 {
-    return find(host).events.admit(now, log, kEventsKind, host);
+    return admitEvent(find(host), now, log);
+}
+
+bool Sources::admitEvent(Source &source, TimePoint now, ServerLog &log)
+{
+    return source.events.admit(now, log, kEventsKind, source.host);
 }
 
 bool Sources::admitCommand(Source &source, TimePoint now, ServerLog &log)

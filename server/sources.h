@@ -32,8 +32,10 @@ public:
     // connection is given back with closed().
     Source *open(const std::string &host);
     void closed(Source &source);
-    // Whether a connection line of `host` is logged at `now`.
+    // Whether a connection line of `host` is logged at `now`; for a
+    // connection, through the entry it holds.
     bool admitEvent(const std::string &host, TimePoint now, ServerLog &log);
+    static bool admitEvent(Source &source, TimePoint now, ServerLog &log);
     // Whether a command line from `source` is logged at `now`.
     static bool admitCommand(Source &source, TimePoint now, ServerLog &log);
     // Logs the counts left out of seconds that are over, and forgets the

@@ -50,8 +50,6 @@ private:
     int textHeight_;
 };
 
-QLabel *NewLabel(const QString &text, QWidget *parent) { return new TLabel(text, parent); }
-
 // An edit field that takes any text: the toolkit's default cap of 32,767
 // characters would cut a longer text without a word.
 QLineEdit *NewEdit(const QString &text, QWidget *parent)
@@ -121,29 +119,29 @@ void TfrmMain::CreateComponents()
 void TfrmMain::CreateLabels(int textHeight)
 {
     const Scaler scale(textHeight);
-    Label1 = Create(NewLabel(QStringLiteral("客户端"), this), "Label1", 0);
+    Label1 = Create(new TLabel(QStringLiteral("客户端"), this), "Label1", 0);
     Label1->setGeometry(scale(140, 8, 77, 16));
     Label1->setFont(LegacyFont::MsSansSerif(scale(kTitleFontHeight), true));
     QPalette maroon = Label1->palette();
     maroon.setColor(QPalette::WindowText, kMaroon);
     Label1->setPalette(maroon);
 
-    Label2 = Create(NewLabel(QStringLiteral("主机"), this), "Label2", 0);
+    Label2 = Create(new TLabel(QStringLiteral("主机"), this), "Label2", 0);
     Label2->move(scale(9), scale(45));
     Label2->resize(LegacyFont::TextExtent(Label2->text(), font(), textHeight));
 
-    Label3 = Create(NewLabel(QStringLiteral("端口"), this), "Label3", 0);
+    Label3 = Create(new TLabel(QStringLiteral("端口"), this), "Label3", 0);
     Label3->move(scale(165), scale(45));
     Label3->resize(LegacyFont::TextExtent(Label3->text(), font(), textHeight));
 
     Bevel1 = Create(new TBevel(this), "Bevel1", 0);
     Bevel1->setGeometry(scale(6, 37, 233, 61));
 
-    Label4 = Create(NewLabel(QStringLiteral("可选命令："), this), "Label4", kCommandControlTag);
+    Label4 = Create(new TLabel(QStringLiteral("可选命令："), this), "Label4", kCommandControlTag);
     Label4->setGeometry(scale(9, 136, 60, 13));
     Label4->setEnabled(false);
 
-    Label5 = Create(NewLabel(QStringLiteral("与服务器通信"), this), "Label5", 0);
+    Label5 = Create(new TLabel(QStringLiteral("与服务器通信"), this), "Label5", 0);
     Label5->setGeometry(scale(8, 108, 105, 13));
     Label5->setFont(LegacyFont::MsSansSerif(scale(kFontHeight), true));
 }

@@ -9,6 +9,12 @@ ensure_packages() {
     echo "Installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    # A package of another architecture (wine32:i386) installs only once dpkg
+    # knows that architecture; the update below then fetches its lists.
+    local arch
+    for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | sort -u); do
+        dpkg --print-foreign-architectures | grep -qx "$arch" || $sudo dpkg --add-architecture "$arch"
+    done
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
@@ -31,6 +37,9 @@ LINT_PACKAGES=(clang-format-14 clang-tidy-14)
 PACKAGE_PACKAGES=(librsvg2-bin lintian desktop-file-utils)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# scripts/test-windows.sh: the Windows build of the client component and its
-# run under Wine.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
+# scripts/test-windows.sh: the 32- and 64-bit Windows builds (mingw-w64 with
+# posix threads), Wine for both (wine32 is the i386 package), a CJK font that
+# the Wine prefix maps the Windows font names to, and the private X server
+# the program's window runs in.
+WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 wine32:i386
+                  fonts-wqy-microhei xvfb x11-utils dbus)

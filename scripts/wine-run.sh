@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Runs a Windows program of the cross build under Wine: headless, quiet, in
-# the prefix $WINEPREFIX (scripts/test.sh makes a temporary one; by default a
-# folder of this user under /tmp). CMake runs the test programs through it.
+# Runs a Windows program of the cross builds under Wine: quiet, in the
+# prefix $WINEPREFIX (scripts/test-windows.sh makes a temporary one; by
+# default a folder of this user under /tmp), on the X display $DISPLAY, which
+# the program's window needs (scripts/test-windows.sh runs in a private X
+# server). CMake runs the test programs through it.
 set -euo pipefail
 
 export WINEDEBUG=-all
-# No display: nothing here opens a window. No Mono or Gecko installers.
-unset DISPLAY WAYLAND_DISPLAY
+# Windows come up on X only, and there are no Mono or Gecko installers.
+unset WAYLAND_DISPLAY
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/tcpclient-wine-$(id -u)}"
 
@@ -22,6 +24,7 @@ if [ -z "${GTEST_FILTER:-}" ] && [ ${#excluded[@]} -gt 0 ]; then
 fi
 
 # Debian's wine64 package puts the loader here; elsewhere it is on the PATH.
+# It hands a 32-bit program to the 32-bit loader beside it (package wine32).
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || true)
 if [ -z "$wine" ]; then

@@ -44,6 +44,15 @@ wine_log=build/wine-prefix.log
 "$wineserver" -p >"$wine_log" 2>&1
 scripts/wine-run.sh wineboot --init >>"$wine_log" 2>&1
 scripts/wine-run.sh regedit /S tests/windows/prefix.reg >>"$wine_log" 2>&1
+# Wine ends the session's own processes (services, the desktop) whenever no
+# program of the prefix runs, and starts them again for the next one; a
+# program that starts while they end can wait many seconds for its window.
+# A command interpreter reading a pipe held open until the end of the run
+# keeps the session up throughout.
+keep_session=$WINEPREFIX/keep-session
+mkfifo "$keep_session"
+scripts/wine-run.sh cmd <"$keep_session" >>"$wine_log" 2>&1 &
+exec 9>"$keep_session"
 
 # Debian's wine32 puts the 32-bit loader here; it starts only where the
 # kernel runs 32-bit programs.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kitnative.h"
+#include "layoutscale.h"
 #include "win32kit.h"
 #include "wintext.h"
 
@@ -224,17 +225,27 @@ TLabel::TLabel(TForm &owner, std::string_view caption)
 
 std::string TLabel::Caption() const { return Narrow(Kit::WindowText(native().window)); }
 
+// The size of the label's text in the design's font: one text height tall;
+// each character outside ASCII (a double-byte character in code page 936)
+// takes the design font's wide cell, as the stand-in faces draw Chinese at
+// other widths; an ASCII character takes what the face draws.
 void TLabel::AutoSize()
 {
     const HWND window = native().window;
-    const std::wstring text = Kit::WindowText(window);
+    const int textHeight = native().form.TextHeight();
+    const int wideWidth = LayoutScale::Scaled(LayoutScale::kDesignWideCellWidth, textHeight);
     const HDC dc = GetDC(window);
     const HGDIOBJ previous = SelectObject(dc, Kit::FontOf(native()));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    int width = 0;
+    for (const wchar_t c : Kit::WindowText(window)) {
+        if (c >= 0xDC00 && c <= 0xDFFF) continue;  // counted with its high half
+        SIZE extent{};
+        if (c < 0x80 && GetTextExtentPoint32W(dc, &c, 1, &extent)) width += extent.cx;
+        if (c >= 0x80) width += wideWidth;
+    }
     SelectObject(dc, previous);
     ReleaseDC(window, dc);
-    SetWindowPos(window, nullptr, 0, 0, extent.cx, extent.cy,
+    SetWindowPos(window, nullptr, 0, 0, width, textHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

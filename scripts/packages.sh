@@ -34,3 +34,5 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # scripts/test-windows.sh: the Windows build of the client component and its
 # run under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
+# ImageMagick makes the Windows program's icon resource from app/icons.
+WINDOWS_PACKAGES+=(imagemagick)

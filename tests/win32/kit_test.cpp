@@ -182,6 +182,37 @@ TEST_F(KitTest, DisablingTheFocusedControlHandsTheFocusToTheForm)
     EXPECT_TRUE(form.second->Focused());
 }
 
+void PostClick(HWND button)
+{
+    PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+// While a handler waits, typing and clicks for the window are dropped; the
+// exit button's click arrives, and a close ends the wait and leaves the quit
+// for the event loop.
+TEST_F(KitTest, TheWaitDropsTheWindowsInputButTheExitButtonAndTheClose)
+{
+    int exits = 0;
+    form.SetWaitExitButton(*form.button);
+    form.button->OnClick = [&] { ++exits; };
+    PostMessageW(form.first->native().window, WM_CHAR, L'x', 0);
+    PostClick(form.second->native().window);
+    EXPECT_TRUE(form.KeepWaiting());
+    EXPECT_EQ(form.first->Text(), "one");
+    EXPECT_TRUE(form.first->Focused());
+    PostClick(form.button->native().window);
+    EXPECT_TRUE(form.KeepWaiting());
+    EXPECT_EQ(exits, 1);
+
+    PostMessageW(Win32Kit::FormWindow(form), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(form.KeepWaiting());
+    EXPECT_FALSE(form.KeepWaiting());
+    form.AfterHandler();
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
 TEST_F(KitTest, ListInsertsAtTheTopAndShowsALineUpToItsNul)
 {
     form.list->InsertAtTop("older");

@@ -2,18 +2,8 @@
 
 AnswerForm AnswerFormAt(int position)
 {
-    switch (position) {
-        case 0:  // Date
-        case 1:  // Time
-        case 3:  // the unknown command
-            return AnswerForm::Line;
-        case 2:  // TickCount
-            return AnswerForm::Integer;
-        case 4:  // Quit
-            return AnswerForm::LineThenDisconnect;
-        default:
-            return AnswerForm::None;
-    }
+    if (position < 0 || position >= int(kCommandItems.size())) return AnswerForm::None;
+    return kCommandItems[std::size_t(position)].answer;
 }
 
 std::string TickCountText(std::int32_t milliseconds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,9 +16,23 @@ enum class AnswerForm {
     LineThenDisconnect,  // one text line, then the connection is closed
 };
 
+// The commands the window offers, in the order of its list, and how the
+// answer at each position is read.
+struct CommandItem {
+    std::string_view text;
+    AnswerForm answer;
+};
+inline constexpr std::array<CommandItem, 5> kCommandItems{{
+    {"Date", AnswerForm::Line},
+    {"Time", AnswerForm::Line},
+    {"TickCount", AnswerForm::Integer},
+    {"Doh! an unknown Command...", AnswerForm::Line},
+    {"Quit", AnswerForm::LineThenDisconnect},
+}};
+
 // The answer is chosen by the command's position in the list, not by its
-// text: 0 Date, 1 Time, 2 TickCount, 3 the unknown command, 4 Quit; any other
-// position (-1 when none is selected) reads nothing.
+// text; any position outside the list (-1 when none is selected) reads
+// nothing.
 AnswerForm AnswerFormAt(int position);
 
 inline constexpr std::string_view kConnectedEntry = "已经连接到远程服务器";

@@ -23,6 +23,55 @@
 
 namespace {
 
+// The functions of Windows Sockets that the layer calls. The program does
+// not link the library: it is loaded when the first component is created,
+// so a system without it still starts and can say what is missing.
+struct WinsockFunctions {
+    decltype(&::WSAStartup) WSAStartup = nullptr;
+    decltype(&::WSACleanup) WSACleanup = nullptr;
+    decltype(&::WSAGetLastError) WSAGetLastError = nullptr;
+    decltype(&::socket) socket = nullptr;
+    decltype(&::bind) bind = nullptr;
+    decltype(&::getaddrinfo) getaddrinfo = nullptr;
+    decltype(&::freeaddrinfo) freeaddrinfo = nullptr;
+    decltype(&::connect) connect = nullptr;
+    decltype(&::ioctlsocket) ioctlsocket = nullptr;
+    decltype(&::select) select = nullptr;
+    decltype(&::getsockopt) getsockopt = nullptr;
+    decltype(&::send) send = nullptr;
+    decltype(&::recv) recv = nullptr;
+    decltype(&::shutdown) shutdown = nullptr;
+    decltype(&::closesocket) closesocket = nullptr;
+};
+
+// Filled once, before the first socket exists, and only read afterwards
+// (also by the lookup threads).
+WinsockFunctions ws;
+
+template <typename Function>
+bool Resolve(HMODULE module, const char *name, Function &function)
+{
+    // GetProcAddress returns a generic function pointer; the declaration in
+    // the system's header gives the real type.
+    function = reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
+    return function != nullptr;
+}
+
+bool ResolveAll(HMODULE module)
+{
+    return Resolve(module, "WSAStartup", ws.WSAStartup) &&
+           Resolve(module, "WSACleanup", ws.WSACleanup) &&
+           Resolve(module, "WSAGetLastError", ws.WSAGetLastError) &&
+           Resolve(module, "socket", ws.socket) && Resolve(module, "bind", ws.bind) &&
+           Resolve(module, "getaddrinfo", ws.getaddrinfo) &&
+           Resolve(module, "freeaddrinfo", ws.freeaddrinfo) &&
+           Resolve(module, "connect", ws.connect) &&
+           Resolve(module, "ioctlsocket", ws.ioctlsocket) && Resolve(module, "select", ws.select) &&
+           Resolve(module, "getsockopt", ws.getsockopt) && Resolve(module, "send", ws.send) &&
+           Resolve(module, "recv", ws.recv) && Resolve(module, "shutdown", ws.shutdown) &&
+           Resolve(module, "closesocket", ws.closesocket);
+}
+
 SOCKET Native(SocketHandle s) { return static_cast<SOCKET>(s); }
 
 int AtMostInt(std::size_t len) { return static_cast<int>(std::min<std::size_t>(len, INT_MAX)); }
@@ -32,7 +81,7 @@ timeval Timeval(int ms) { return timeval{ms / 1000, (ms % 1000) * 1000}; }
 int SetBlocking(SOCKET s, bool blocking)
 {
     u_long nonBlocking = blocking ? 0 : 1;
-    return ::ioctlsocket(s, FIONBIO, &nonBlocking);
+    return ws.ioctlsocket(s, FIONBIO, &nonBlocking);
 }
 
 // The send and receive slice of each socket that has one, in milliseconds.
@@ -71,9 +120,9 @@ int WaitSlice(SOCKET s, bool forReceive)
     FD_ZERO(&ready);
     FD_SET(s, &ready);
     timeval limit = Timeval(ms);
-    const int n = forReceive ? ::select(0, &ready, nullptr, nullptr, &limit)
-                             : ::select(0, nullptr, &ready, nullptr, &limit);
-    if (n == SOCKET_ERROR) return WSAGetLastError();
+    const int n = forReceive ? ws.select(0, &ready, nullptr, nullptr, &limit)
+                             : ws.select(0, nullptr, &ready, nullptr, &limit);
+    if (n == SOCKET_ERROR) return ws.WSAGetLastError();
     return n == 0 ? WSAEWOULDBLOCK : 0;
 }
 
@@ -85,7 +134,7 @@ int Transfer(SOCKET s, bool forReceive, Call call, std::size_t &moved)
     moved = 0;
     if (const int err = WaitSlice(s, forReceive)) return err;
     const int n = call();
-    if (n == SOCKET_ERROR) return WSAGetLastError();
+    if (n == SOCKET_ERROR) return ws.WSAGetLastError();
     moved = static_cast<std::size_t>(n);
     return 0;
 }
@@ -114,37 +163,52 @@ std::string SystemErrorText(int code)
     return text;
 }
 
-// Winsock is started once per process, by the first component, and cleaned
-// up when the process ends, after every component is gone.
-class WinsockSession {
+// WS2_32.DLL is loaded and started for version 2.2 once per process, by the
+// first component, and cleaned up and released when the process ends, after
+// every component is gone.
+class WinsockLibrary {
 public:
-    // 0 once Winsock 2.2 runs, else the error number of the failed start.
-    int start()
+    // 0 once Windows Sockets 2.2 runs, else the system's error number.
+    int load()
     {
         std::lock_guard lock(mutex_);
         if (started_) return 0;
+        if (module_ == nullptr) {
+            module_ = LoadLibraryW(L"WS2_32.DLL");
+            if (module_ == nullptr) return static_cast<int>(GetLastError());
+            if (!ResolveAll(module_)) return Release(static_cast<int>(GetLastError()));
+        }
         WSADATA data{};
-        const int rc = WSAStartup(MAKEWORD(2, 2), &data);
-        if (rc != 0) return rc;
+        if (const int rc = ws.WSAStartup(MAKEWORD(2, 2), &data)) return Release(rc);
         if (LOBYTE(data.wVersion) != 2 || HIBYTE(data.wVersion) != 2) {
-            WSACleanup();
-            return WSAVERNOTSUPPORTED;
+            ws.WSACleanup();
+            return Release(WSAVERNOTSUPPORTED);
         }
         started_ = true;
         return 0;
     }
 
-    ~WinsockSession()
+    ~WinsockLibrary()
     {
-        if (started_) WSACleanup();
+        if (started_) ws.WSACleanup();
+        if (module_ != nullptr) FreeLibrary(module_);
     }
 
 private:
+    int Release(int error)
+    {
+        FreeLibrary(module_);
+        module_ = nullptr;
+        ws = {};
+        return error;
+    }
+
     std::mutex mutex_;
+    HMODULE module_ = nullptr;
     bool started_ = false;
 };
 
-WinsockSession g_session;
+WinsockLibrary g_library;
 
 }  // namespace
 
@@ -161,15 +225,15 @@ namespace SocketApi {
 
 void Startup()
 {
-    if (const int rc = g_session.start()) {
+    if (const int rc = g_library.load()) {
         throw Exception(WinsockStartupFailureMessage(rc), "EIdException");
     }
 }
 
 int OpenStream(SocketHandle &out)
 {
-    const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET) return WSAGetLastError();
+    const SOCKET s = ws.socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return ws.WSAGetLastError();
     // Not inherited by child processes, as close-on-exec does elsewhere.
     SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
     out = static_cast<SocketHandle>(s);
@@ -179,47 +243,46 @@ int OpenStream(SocketHandle &out)
 int BindAny(SocketHandle s)
 {
     const sockaddr_in local = AnyLocalIPv4();
-    if (::bind(Native(s), reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
-        return WSAGetLastError();
+    if (ws.bind(Native(s), reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+        return ws.WSAGetLastError();
     }
     return 0;
 }
 
 int LookupIPv4(const std::string &host, std::uint32_t &address)
 {
-    // Windows answers an empty name with the machine's own addresses; the
-    // component treats it as a name that is not found, as other systems do.
-    if (host.empty()) return WSAHOST_NOT_FOUND;
+    // An empty name goes to the system too, which answers with the
+    // machine's own addresses.
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *result = nullptr;
     // getaddrinfo returns the Windows Sockets number itself (11001...).
-    const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &result);
+    const int rc = ws.getaddrinfo(host.c_str(), nullptr, &hints, &result);
     if (rc != 0) return rc;
     if (result == nullptr) return WSAHOST_NOT_FOUND;
     address = reinterpret_cast<const sockaddr_in *>(result->ai_addr)->sin_addr.s_addr;
-    ::freeaddrinfo(result);
+    ws.freeaddrinfo(result);
     return 0;
 }
 
 int Connect(SocketHandle s, std::uint32_t address, std::uint16_t port)
 {
     const sockaddr_in remote = IPv4Endpoint(address, port);
-    if (::connect(Native(s), reinterpret_cast<const sockaddr *>(&remote), sizeof remote) != 0) {
-        return WSAGetLastError();
+    if (ws.connect(Native(s), reinterpret_cast<const sockaddr *>(&remote), sizeof remote) != 0) {
+        return ws.WSAGetLastError();
     }
     return 0;
 }
 
 int ConnectStart(SocketHandle s, std::uint32_t address, std::uint16_t port)
 {
-    if (SetBlocking(Native(s), false) != 0) return WSAGetLastError();
+    if (SetBlocking(Native(s), false) != 0) return ws.WSAGetLastError();
     const sockaddr_in remote = IPv4Endpoint(address, port);
-    if (::connect(Native(s), reinterpret_cast<const sockaddr *>(&remote), sizeof remote) == 0) {
-        return SetBlocking(Native(s), true) == 0 ? 0 : WSAGetLastError();
+    if (ws.connect(Native(s), reinterpret_cast<const sockaddr *>(&remote), sizeof remote) == 0) {
+        return SetBlocking(Native(s), true) == 0 ? 0 : ws.WSAGetLastError();
     }
-    const int err = WSAGetLastError();
+    const int err = ws.WSAGetLastError();
     if (err == WSAEWOULDBLOCK) return err;
     SetBlocking(Native(s), true);
     return err;
@@ -236,19 +299,20 @@ int ConnectWait(SocketHandle s, int timeoutMs, bool &done)
     FD_SET(Native(s), &failed);
     timeval limit = Timeval(timeoutMs);
     // Windows reports a failed connect in the exception set, not as writable.
-    const int n = ::select(0, nullptr, &writable, &failed, timeoutMs == 0 ? nullptr : &limit);
+    const int n = ws.select(0, nullptr, &writable, &failed, timeoutMs == 0 ? nullptr : &limit);
     if (n == 0) return 0;
-    if (n == SOCKET_ERROR) return WSAGetLastError();
+    if (n == SOCKET_ERROR) return ws.WSAGetLastError();
     done = true;
     int err = 0;
-    if (FD_ISSET(Native(s), &failed)) {
+    // One socket in the set: FD_ISSET would call into the library unloaded.
+    if (failed.fd_count > 0) {
         int length = sizeof err;
-        if (::getsockopt(Native(s), SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&err),
-                         &length) != 0) {
-            err = WSAGetLastError();
+        if (ws.getsockopt(Native(s), SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&err),
+                          &length) != 0) {
+            err = ws.WSAGetLastError();
         }
     }
-    if (SetBlocking(Native(s), true) != 0 && err == 0) return WSAGetLastError();
+    if (SetBlocking(Native(s), true) != 0 && err == 0) return ws.WSAGetLastError();
     return err;
 }
 
@@ -263,7 +327,7 @@ int SetIoSlice(SocketHandle s, int ms)
 int Send(SocketHandle s, const char *data, std::size_t len, std::size_t &sent)
 {
     return Transfer(
-        Native(s), false, [&] { return ::send(Native(s), data, AtMostInt(len), 0); }, sent);
+        Native(s), false, [&] { return ws.send(Native(s), data, AtMostInt(len), 0); }, sent);
 }
 
 int WaitReadable(SocketHandle s, int timeoutMs, bool &ready)
@@ -273,10 +337,10 @@ int WaitReadable(SocketHandle s, int timeoutMs, bool &ready)
     FD_SET(Native(s), &readable);
     timeval limit = Timeval(timeoutMs);
     // The first argument is ignored by Windows.
-    const int n = ::select(0, &readable, nullptr, nullptr, timeoutMs == 0 ? nullptr : &limit);
+    const int n = ws.select(0, &readable, nullptr, nullptr, timeoutMs == 0 ? nullptr : &limit);
     if (n == SOCKET_ERROR) {
         ready = false;
-        return WSAGetLastError();
+        return ws.WSAGetLastError();
     }
     // A close or an error also counts as ready: the receive reports it.
     ready = n > 0;
@@ -286,15 +350,15 @@ int WaitReadable(SocketHandle s, int timeoutMs, bool &ready)
 int Receive(SocketHandle s, char *data, std::size_t len, std::size_t &received)
 {
     return Transfer(
-        Native(s), true, [&] { return ::recv(Native(s), data, AtMostInt(len), 0); }, received);
+        Native(s), true, [&] { return ws.recv(Native(s), data, AtMostInt(len), 0); }, received);
 }
 
-void ShutdownSend(SocketHandle s) { ::shutdown(Native(s), SD_SEND); }
+void ShutdownSend(SocketHandle s) { ws.shutdown(Native(s), SD_SEND); }
 
 void Close(SocketHandle s)
 {
     g_slices.set(Native(s), 0);
-    ::closesocket(Native(s));
+    ws.closesocket(Native(s));
 }
 
 }  // namespace SocketApi

@@ -38,8 +38,9 @@ PACKAGE_PACKAGES=(librsvg2-bin lintian desktop-file-utils)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # scripts/test-windows.sh: the 32- and 64-bit Windows builds (mingw-w64 with
-# posix threads), Wine for both (wine32 is the i386 package), a CJK font that
-# the Wine prefix maps the Windows font names to, and the private X server
-# the program's window runs in.
-WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 wine32:i386
-                  fonts-wqy-microhei xvfb x11-utils dbus)
+# posix threads), ImageMagick, which makes the program's icon resource from
+# app/icons, Wine for both (wine32 is the i386 package), a CJK font that the
+# Wine prefix maps the Windows font names to, and the private X server the
+# program's window runs in.
+WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix imagemagick
+                  wine64 wine32:i386 fonts-wqy-microhei xvfb x11-utils dbus)

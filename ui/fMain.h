@@ -1,20 +1,17 @@
 #pragma once
 
-#include <QWidget>
 #include <memory>
 #include <vector>
 
+#include "controls.h"
 #include "eventdispatch.h"
 #include "handlergate.h"
 
-class QLabel;
-class QLineEdit;
-class NetworkWait;
-class TBevel;
-class TButton;
-class TComboBox;
-class LineListView;
 class TIdTCPClient;
+
+// Every component of the window carries a Tag; 99 marks the command
+// controls, which are enabled and disabled together.
+inline constexpr int kCommandControlTag = 99;
 
 // The program's only window: the connection fields and buttons, the command
 // controls, the communication list and the exit button, and the TCP client
@@ -22,30 +19,30 @@ class TIdTCPClient;
 //
 // The window itself only lays out its components and selects the first
 // command; the handlers named after the controls' events run the exchange
-// (fMainHandlers.cpp).
-class TfrmMain : public QWidget {
-    Q_OBJECT
+// (fMainHandlers.cpp). It is written against the control faces alone, so
+// the same window is drawn by whichever toolkit's kit the program links.
+class TfrmMain : public TForm {
 public:
     // onUncaughtError receives every error that escapes a handler of the
     // window's events; the application shows it in its error box.
-    explicit TfrmMain(ErrorHandler onUncaughtError = {}, QWidget *parent = nullptr);
+    explicit TfrmMain(ErrorHandler onUncaughtError = {});
     // Destroys the controls in reverse creation order, then IdTCPClient,
     // which closes an open connection without a notification.
     ~TfrmMain() override;
 
     // The components, in creation order.
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
+    TLabel *Label1 = nullptr;
+    TLabel *Label2 = nullptr;
+    TLabel *Label3 = nullptr;
     TBevel *Bevel1 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLineEdit *edtHost = nullptr;
-    QLineEdit *edtPort = nullptr;
+    TLabel *Label4 = nullptr;
+    TLabel *Label5 = nullptr;
+    TEdit *edtHost = nullptr;
+    TEdit *edtPort = nullptr;
     TButton *btnConnect = nullptr;
     TButton *btnDisconnect = nullptr;
     TComboBox *cboCommands = nullptr;
-    LineListView *lbCommunication = nullptr;
+    TListBox *lbCommunication = nullptr;
     TButton *btnExit = nullptr;
     TButton *btnSendCommand = nullptr;
     std::unique_ptr<TIdTCPClient> IdTCPClient;
@@ -65,30 +62,26 @@ public:
 
     // The visible components in creation order. IdTCPClient, created last,
     // is not among them: it has nothing to enable.
-    const std::vector<QWidget *> &Components() const { return components_; }
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    std::vector<TControl *> Components() const;
 
 private:
-    // Names, tags and records a component in creation order.
+    // Names, tags, places and records a component in creation order.
     template <typename T>
-    T *Create(T *component, const char *name, int tag);
+    T *Create(std::unique_ptr<T> component, const char *name, int tag, const TRect &bounds);
     void CreateComponents();
-    void CreateLabels(int textHeight);
-    void CreateConnectionControls(int textHeight);
-    void CreateCommandControls(int textHeight);
-    void SetTabOrder();
+    void CreateLabels();
+    void CreateConnectionControls();
+    void CreateCommandControls();
     void ConnectEvents();
+    void Route(TButton &button, void (TfrmMain::*handler)());
     void RunHandler(void (TfrmMain::*handler)());
-    void SetComponentEnabled(QWidget *component, bool enabled);
-    void ApplyOuterGeometry();
+    // A length of the layout at this screen's text height.
+    int Scale(int designPixels) const;
+    TRect Scale(const TRect &design) const;
 
     ErrorHandler onUncaughtError_;
-    HandlerGate gate_;                    // every click becomes a handler call here, one at a time
-    NetworkWait *networkWait_ = nullptr;  // a child of the window
-    std::vector<QWidget *> components_;
-    bool shownOnce_ = false;
+    HandlerGate gate_;  // every click becomes a handler call here, one at a time
+    std::vector<std::unique_ptr<TControl>> components_;
 };
 
 // The one instance, owned by the application, which sets this pointer when

@@ -285,11 +285,17 @@ TEST_F(ClientTest, HostsThatReachTheServer)
 }
 
 // Also with a wait hook, where the system's lookup runs on a thread of its
-// own: the same error.
+// own: the same error. An empty host goes to the lookup too, where only
+// POSIX systems fail it: Windows answers it with the machine's own
+// addresses.
 TEST_F(ClientTest, HostsThatGoToTheFailingLookup)
 {
     Start({});
+#ifdef _WIN32
+    const char *hosts[] = {"no-such-host.invalid", "127.0.0.1."};
+#else
     const char *hosts[] = {"no-such-host.invalid", "127.0.0.1.", ""};
+#endif
     for (const bool hook : {false, true}) {
         for (const char *host : hosts) {
             SCOPED_TRACE(std::string(host) + (hook ? ", with a wait hook" : ""));

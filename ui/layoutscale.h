@@ -1,0 +1,20 @@
+#pragma once
+
+// The window was drawn for "MS Sans Serif", whose text is 13 pixels tall at
+// 96 pixels per inch. On a screen where that font's text has another
+// height, the layout's positions, sizes and fonts scale by the ratio of the
+// two heights; the window's outer size stays.
+namespace LayoutScale {
+
+inline constexpr int kDesignTextHeight = 13;
+// How wide a Chinese character is at that text height.
+inline constexpr int kDesignWideCellWidth = 12;
+
+// A length of the layout, given in pixels at the design's text height, at
+// another text height: in proportion, to the nearest pixel.
+int Scaled(int designPixels, int textHeight);
+
+// The text height "MS Sans Serif" 8 points has at the given resolution.
+int TextHeightAt(int dotsPerInch);
+
+}  // namespace LayoutScale

@@ -1,0 +1,60 @@
+// What the kit shares with the application: its window and title, the
+// message box, the end of the program, and the last stop for an error that
+// escapes a control's event.
+
+#include "kitnative.h"
+#include "operationabandoned.h"
+#include "win32kit.h"
+#include "wintext.h"
+
+namespace {
+
+HWND g_applicationWindow = nullptr;
+std::wstring g_title;
+ErrorHandler g_onUncaughtError;
+
+// A box is modal to the window while it is shown, else to the application.
+HWND BoxOwner()
+{
+    const TForm::Native *form = Kit::TheForm();
+    if (form != nullptr && IsWindowVisible(form->window)) return form->window;
+    return g_applicationWindow;
+}
+
+}  // namespace
+
+namespace Win32Kit {
+
+void SetApplicationWindow(HWND window) { g_applicationWindow = window; }
+
+void SetApplicationTitle(std::string_view title) { g_title = Widen(title); }
+
+const std::wstring &ApplicationTitle() { return g_title; }
+
+void SetUncaughtErrorHandler(ErrorHandler handler) { g_onUncaughtError = std::move(handler); }
+
+}  // namespace Win32Kit
+
+namespace Kit {
+
+HWND ApplicationWindow() { return g_applicationWindow; }
+
+void RunEvent(const std::function<void()> &event)
+{
+    try {
+        event();
+    } catch (const std::exception &error) {
+        if (g_onUncaughtError) g_onUncaughtError(error);
+    } catch (const OperationAbandoned &) {
+        // The user left a wait: nothing to report.
+    }
+}
+
+}  // namespace Kit
+
+void ShowMessage(std::string_view text)
+{
+    MessageBoxW(BoxOwner(), Widen(text).c_str(), g_title.c_str(), MB_OK);
+}
+
+void TerminateApplication() { PostQuitMessage(0); }

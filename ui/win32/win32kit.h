@@ -1,0 +1,28 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "controls.h"
+#include "eventdispatch.h"
+
+// What the Windows shell tells the kit, and asks of it, beyond the faces.
+namespace Win32Kit {
+
+// The hidden application window, which owns the form (so the task bar shows
+// the application's entry, not the form's) and is minimized in its place.
+// Set before the form is created.
+void SetApplicationWindow(HWND window);
+// The caption of every message box.
+void SetApplicationTitle(std::string_view title);
+const std::wstring &ApplicationTitle();
+// Receives an error that escapes a control's event, where the window's own
+// dispatch did not catch it; it must not unwind through the system.
+void SetUncaughtErrorHandler(ErrorHandler handler);
+
+// The form's window, to show it and to own the application's boxes.
+HWND FormWindow(const TForm &form);
+
+}  // namespace Win32Kit

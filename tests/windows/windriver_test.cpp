@@ -36,7 +36,6 @@ struct Client {
     }
 
     HWND button(const wchar_t *text) const { return ChildWith(form, L"Button", text); }
-    HWND host() const { return ChildWith(form, L"Edit", L"127.0.0.1"); }
     HWND port() const { return ChildWith(form, L"Edit", L"9099"); }
     HWND commands() const { return ChildWith(form, L"ComboBox"); }
     HWND list() const { return ChildWith(form, L"ListBox"); }

@@ -8,8 +8,9 @@
 # - builds the tests again under AddressSanitizer and UndefinedBehaviorSanitizer
 #   (preset sanitize, no benchmarks) and runs them, while the lint
 #   (scripts/lint.sh, over the ci build) runs beside them;
-# - builds the client component and its tests for Windows and runs them
-#   under Wine (scripts/test-windows.sh);
+# - builds the program, the client component and their tests for 32- and
+#   64-bit Windows, packs each build's zip and runs the tests under Wine
+#   (scripts/test-windows.sh);
 # - runs every fuzz target for a short fixed time (scripts/fuzz.sh).
 # Prints how long each step took, and the tests that passed only on their
 # second try under Wine.
@@ -83,7 +84,7 @@ build_preset() { cmake --preset "$1" && cmake --build --preset "$1" -j "$jobs"; 
 step "ci: build" build_preset ci
 step "ci: tests" ctest --preset ci -j "$jobs"
 # The component, the server and their tests build without Qt: no Qt include
-# path reaches them here, and the Windows build has no Qt at all.
+# path reaches them here, and the Windows builds have no Qt at all.
 step "ci: Qt-free check" scripts/check-qt-free.sh build/ci/compile_commands.json
 step "package (from the ci build)" scripts/package.sh build/ci
 

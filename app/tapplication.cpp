@@ -13,6 +13,8 @@
 #include "messagebox.h"
 #include "operationabandoned.h"
 #include "platform.h"
+#include "qtformwindow.h"
+#include "qtkit.h"
 
 namespace {
 
@@ -104,13 +106,13 @@ int TApplication::Run()
 {
     switch (StartupShowRequest()) {
         case ShowRequest::Maximized:
-            frmMain->showMaximized();
+            Window(*frmMain)->showMaximized();
             break;
         case ShowRequest::Minimized:
-            frmMain->showMinimized();
+            Window(*frmMain)->showMinimized();
             break;
         case ShowRequest::Normal:
-            frmMain->show();
+            Window(*frmMain)->show();
             break;
     }
     const int exitCode = exec();
@@ -121,7 +123,7 @@ int TApplication::Run()
 void TApplication::DestroyForm()
 {
     if (!form_) return;
-    form_->hide();
+    Window(*form_)->hide();
     frmMain = nullptr;
     form_.reset();
 }

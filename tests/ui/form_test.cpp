@@ -191,11 +191,11 @@ TEST_F(FormTest, LayoutAtBothTextHeights)
         EXPECT_EQ(form->cboCommands->native().itemHeight, design ? 13 : 16);
         EXPECT_EQ(form->lbCommunication->native().itemHeight, design ? 13 : 16);
 
-        EXPECT_EQ(form->native().tabOrder,
-                  (std::vector<TControl *>{form->edtHost, form->edtPort, form->btnConnect,
-                                           form->btnDisconnect, form->cboCommands,
-                                           form->lbCommunication, form->btnExit,
-                                           form->btnSendCommand}));
+        EXPECT_EQ(
+            form->native().tabOrder,
+            (std::vector<TControl *>{form->edtHost, form->edtPort, form->btnConnect,
+                                     form->btnDisconnect, form->cboCommands, form->lbCommunication,
+                                     form->btnExit, form->btnSendCommand}));
         EXPECT_EQ(form->native().waitExitButton, form->btnExit);
         // Each field is named by the label that stands for it.
         EXPECT_EQ(form->Label2->native().focusControl, form->edtHost);
@@ -374,12 +374,7 @@ const std::vector<CommandRow> kCommands{
      "Doh! an unknown Command...\r\n",
      "\xCE\xB4\xD6\xAA\r\n",  // 未知 in the server's code page
      {kAnswer + "未知", kCommand + "Doh! an unknown Command..."}},
-    {"Quit",
-     4,
-     "",
-     "Quit\r\n",
-     "Bye\r\n",
-     {kAnswer + "Bye", kCommand + "Quit", kDisconnected}},
+    {"Quit", 4, "", "Quit\r\n", "Bye\r\n", {kAnswer + "Bye", kCommand + "Quit", kDisconnected}},
     // Nothing is read: the answer stays empty.
     {"typed, no item selected",
      -1,
@@ -489,8 +484,14 @@ TEST_F(FormTest, ExitDuringAHandlerEndsItsWait)
     S server({S::send(kGreeting), S::expect("Date\r\n"), S::hold()});
     CreateForm();
     ConnectTo(*form, server.port());
-    FakeKit::duringWait = [&] { FakeKit::Click(*form->btnExit); };
+    int waits = 0;
+    FakeKit::duringWait = [&] {
+        FakeKit::Click(*form->btnExit);
+        // Should the click not end the wait, the test ends it after a while.
+        if (++waits == 20) FakeKit::keepWaiting = false;
+    };
     Send(*form, 0);
+    EXPECT_EQ(waits, 1);
 
     EXPECT_TRUE(form->native().endRequested);
     EXPECT_EQ(FakeKit::quits, 0);

@@ -279,14 +279,15 @@ const std::vector<EnablingRow> kEnablingTable{
      },
      {false, true, true},
      {}},
+    // A failure that leaves the connection open.
     {"command failed",
-     {S::send(kGreeting), S::expect("Date\r\n"), S::reset()},
+     {S::send(kGreeting), S::expect("Date\r\n"), S::send(std::string(16385, 'x') + "\n")},
      [](TfrmMain &form, S &server) {
          Connect(form, server);
          Send(form, 0);
      },
      {false, true, true},
-     {"Socket Error # 10054\r\nConnection reset by peer."}},
+     {"Max line length exceeded."}},
     // Likewise the close read as the answer.
     {"server closes while the answer is awaited",
      {S::send(kGreeting), S::expect("Date\r\n"), S::close()},

@@ -410,6 +410,22 @@ TEST_F(FormTest, CommandEntries)
     }
 }
 
+// A typed command reads nothing: its answer waits in the input and is taken
+// as the answer to the next line command.
+TEST_F(FormTest, TypedCommandLeavesItsAnswerForTheNext)
+{
+    S server({S::send(kGreeting), S::expect("Hello\r\n"), S::send("Hi\r\n"), S::expect("Date\r\n"),
+              S::send("2026-12-15\r\n")});
+    CreateForm();
+    ConnectTo(*form, server.port());
+    SendTyped(*form, "Hello");
+    Send(*form, 0);
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{kAnswer + "Hi", kCommand + "Date", kAnswer,
+                                        kCommand + "Hello", kAnswer + "Welcome", kConnected}));
+    EXPECT_TRUE(FakeKit::boxes.empty());
+}
+
 // The one error no handler catches: it goes to the window's uncaught-error
 // handler, with the list already cleared and the host already taken.
 TEST_F(FormTest, PortTextEscapesTheHandler)

@@ -1,33 +1,54 @@
 #include "errortext.h"
 
+#include <cstdint>
+#include <cstdio>
+
+#include "exception.h"
 #include "gbktext.h"
 
 namespace {
 
-QString LastCharacter(const QString &text)
+// The last character of a UTF-8 text: its last byte and the continuation
+// bytes before it.
+std::string_view LastCharacter(std::string_view text)
 {
-    const bool pair = text.size() >= 2 && text.back().isLowSurrogate();
-    return text.right(pair ? 2 : 1);
+    std::size_t start = text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    return text.substr(start);
+}
+
+std::string HexAddress(const void *address)
+{
+    char digits[2 * sizeof(void *) + 1];
+    std::snprintf(digits, sizeof digits, "%0*jX", int(2 * sizeof(void *)),
+                  std::uintmax_t(reinterpret_cast<std::uintptr_t>(address)));
+    return digits;
 }
 
 }  // namespace
 
-QString ErrorBoxText(const QString &message)
+std::string ErrorBoxText(std::string_view message)
 {
-    if (message.isEmpty()) return message;
-    const std::string firstBytes = Utf8ToGbk(LastCharacter(message).toStdString());
-    const bool needsPeriod = !firstBytes.empty() && static_cast<unsigned char>(firstBytes[0]) > '.';
-    return needsPeriod ? message + QLatin1Char('.') : message;
+    std::string text(message);
+    if (text.empty()) return text;
+    const std::string firstBytes = Utf8ToGbk(LastCharacter(message));
+    if (!firstBytes.empty() && static_cast<unsigned char>(firstBytes[0]) > '.') text += '.';
+    return text;
 }
 
-QString StartupErrorText(const QString &className, const QString &moduleName, const void *address,
-                         const QString &message)
+std::string StartupErrorText(std::string_view className, std::string_view moduleName,
+                             const void *address, std::string_view message)
 {
-    const QString hexAddress =
-        QStringLiteral("%1")
-            .arg(reinterpret_cast<quintptr>(address), int(sizeof(void *) * 2), 16, QLatin1Char('0'))
-            .toUpper();
-    const QString period = message.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
-    return QStringLiteral("Exception %1 in module %2 at %3.\r\n%4%5\r\n")
-        .arg(className, moduleName, hexAddress, message, period);
+    std::string text = "Exception ";
+    text.append(className).append(" in module ").append(moduleName);
+    text.append(" at ").append(HexAddress(address)).append(".\r\n");
+    text.append(message);
+    if (message.empty() || message.back() != '.') text += '.';
+    return text.append("\r\n");
+}
+
+std::string ClassNameOf(const std::exception &error)
+{
+    if (const auto *known = dynamic_cast<const Exception *>(&error)) return known->ClassName();
+    return "Exception";
 }

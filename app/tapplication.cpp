@@ -61,13 +61,6 @@ int &InstallStartupMessageHandler(int &argc)
 
 QString ProgramFileName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
 
-QString ClassNameOf(const std::exception &error)
-{
-    if (const auto *known = dynamic_cast<const Exception *>(&error))
-        return QString::fromStdString(known->ClassName());
-    return QStringLiteral("Exception");
-}
-
 }  // namespace
 
 TApplication::TApplication(int &argc, char **argv)
@@ -96,8 +89,9 @@ bool TApplication::CreateForm()
         return true;
     } catch (const std::exception &error) {
         ShowBox(QMessageBox::Critical, QStringLiteral("Application Error"),
-                StartupErrorText(ClassNameOf(error), ProgramFileName(), CallerCodeAddress(),
-                                 ErrorText(error)));
+                QString::fromStdString(StartupErrorText(ClassNameOf(error),
+                                                        ProgramFileName().toStdString(),
+                                                        CallerCodeAddress(), MessageOf(error))));
         return false;
     }
 }
@@ -130,7 +124,7 @@ void TApplication::DestroyForm()
 
 void TApplication::ShowException(const std::exception &error)
 {
-    ShowBox(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(ErrorText(error)));
+    ShowBox(QMessageBox::Critical, ApplicationTitle(), QString::fromStdString(ErrorBoxText(MessageOf(error))));
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -114,7 +114,7 @@ void tst_AppShell::finalPeriod()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(ErrorBoxText(message), shown);
+    QCOMPARE(QString::fromStdString(ErrorBoxText(message.toStdString())), shown);
 }
 
 void tst_AppShell::portErrorReachesErrorBox_data()

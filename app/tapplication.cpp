@@ -124,7 +124,8 @@ void TApplication::DestroyForm()
 
 void TApplication::ShowException(const std::exception &error)
 {
-    ShowBox(QMessageBox::Critical, ApplicationTitle(), QString::fromStdString(ErrorBoxText(MessageOf(error))));
+    ShowBox(QMessageBox::Critical, ApplicationTitle(),
+            QString::fromStdString(ErrorBoxText(MessageOf(error))));
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

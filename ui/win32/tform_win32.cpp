@@ -208,6 +208,9 @@ TForm::TForm() : native_(std::make_unique<Native>())
 TForm::~TForm()
 {
     if (g_form == native_.get()) g_form = nullptr;
+    // What the window hears while it is destroyed goes to the system alone:
+    // the form it would tell is being taken down.
+    SetWindowLongPtrW(native_->window, GWLP_USERDATA, 0);
 }
 
 void TForm::SetCaption(std::string_view caption)

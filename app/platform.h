@@ -1,9 +1,8 @@
 #pragma once
 
-// What the application shell needs from the operating system beyond the
-// toolkit. platform_posix.cpp implements it here; a Windows build adds its
-// own file (the start-up show command from the process's start-up info, and
-// the session's end arriving as a window message).
+// What the Qt application shell needs from the operating system beyond the
+// toolkit; platform_posix.cpp implements it. (On Windows the program has a
+// shell of its own over the Windows API, app/win32.)
 
 class QObject;
 

@@ -13,6 +13,8 @@
 #include "messagebox.h"
 #include "operationabandoned.h"
 #include "platform.h"
+#include "qtformwindow.h"
+#include "qtkit.h"
 
 namespace {
 
@@ -98,13 +100,13 @@ int TApplication::Run()
 {
     switch (StartupShowRequest()) {
         case ShowRequest::Maximized:
-            frmMain->showMaximized();
+            Window(*frmMain)->showMaximized();
             break;
         case ShowRequest::Minimized:
-            frmMain->showMinimized();
+            Window(*frmMain)->showMinimized();
             break;
         case ShowRequest::Normal:
-            frmMain->show();
+            Window(*frmMain)->show();
             break;
     }
     const int exitCode = exec();
@@ -115,14 +117,15 @@ int TApplication::Run()
 void TApplication::DestroyForm()
 {
     if (!form_) return;
-    form_->hide();
+    Window(*form_)->hide();
     frmMain = nullptr;
     form_.reset();
 }
 
 void TApplication::ShowException(const std::exception &error)
 {
-    ShowBox(QMessageBox::Critical, ApplicationTitle(), QString::fromStdString(ErrorBoxText(MessageOf(error))));
+    ShowBox(QMessageBox::Critical, ApplicationTitle(),
+            QString::fromStdString(ErrorBoxText(MessageOf(error))));
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks that every tracked C++ file is formatted as .clang-format says, then
 # runs clang-tidy (checks in .clang-tidy) over the production sources in app/,
-# ui/, client/ and server/ that the build compiles, and their headers. Any
-# finding fails the run, and so does a run that found no file to check.
+# ui/, ui/qt/, client/ and server/ that the build compiles, and their headers.
+# Any finding fails the run, and so does a run that found no file to check.
 # Usage: scripts/lint.sh [BUILD_DIR]
 # BUILD_DIR (default build/ci) is a built tree: clang-tidy takes the compile
 # commands from it and needs the Qt moc outputs generated there.
@@ -27,7 +27,7 @@ literal() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1"; }
 
 files=()
 while IFS= read -r file; do
-    [[ ${file#"$root"/} =~ ^(app|ui|client|server)/[^/]*\.cpp$ ]] && files+=("$file")
+    [[ ${file#"$root"/} =~ ^(app|ui|ui/qt|client|server)/[^/]*\.cpp$ ]] && files+=("$file")
 done < <(sed -n 's/^ *"file": *"\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" | sort -u)
 if [ ${#files[@]} -eq 0 ]; then
     echo "lint.sh: no production source of $root in $build/compile_commands.json" >&2
@@ -36,7 +36,7 @@ fi
 
 patterns=()
 for file in "${files[@]}"; do patterns+=("^$(literal "$file")\$"); done
-headers="^$(literal "$root")/(app|ui|client|server)/[^/]*\.h\$"
+headers="^$(literal "$root")/(app|ui|ui/qt|client|server)/[^/]*\.h\$"
 status=0
 run-clang-tidy-14 -p "$build" -j "$jobs" -quiet -header-filter="$headers" "${patterns[@]}" ||
     status=$?

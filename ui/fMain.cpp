@@ -24,8 +24,8 @@ TfrmMain::TfrmMain(ErrorHandler onUncaughtError) : onUncaughtError_(std::move(on
     SetOuterBounds(kOuterBounds);
     SetFont(TFont{Scale(kFontHeight)});
     CreateComponents();
-    SetTabOrder({edtHost, edtPort, btnConnect, btnDisconnect, cboCommands, lbCommunication,
-                 btnExit, btnSendCommand});
+    SetTabOrder({edtHost, edtPort, btnConnect, btnDisconnect, cboCommands, lbCommunication, btnExit,
+                 btnSendCommand});
     ConnectEvents();
 }
 
@@ -45,7 +45,10 @@ std::vector<TControl *> TfrmMain::Components() const
     return components;
 }
 
-int TfrmMain::Scale(int designPixels) const { return LayoutScale::Scaled(designPixels, TextHeight()); }
+int TfrmMain::Scale(int designPixels) const
+{
+    return LayoutScale::Scaled(designPixels, TextHeight());
+}
 
 TRect TfrmMain::Scale(const TRect &design) const
 {
@@ -94,7 +97,8 @@ void TfrmMain::CreateLabels()
                     {9, 136, 60, 13});
     Label4->SetEnabled(false);
 
-    Label5 = Create(std::make_unique<TLabel>(*this, "与服务器通信"), "Label5", 0, {8, 108, 105, 13});
+    Label5 =
+        Create(std::make_unique<TLabel>(*this, "与服务器通信"), "Label5", 0, {8, 108, 105, 13});
     Label5->SetFont(TFont{Scale(kFontHeight), true});
 }
 
@@ -106,7 +110,8 @@ void TfrmMain::CreateConnectionControls()
     edtPort = Create(std::make_unique<TEdit>(*this, "9099"), "edtPort", 0, {194, 41, 41, 21});
     Label3->SetFocusControl(*edtPort);
 
-    btnConnect = Create(std::make_unique<TButton>(*this, "连接"), "btnConnect", 0, {82, 69, 75, 25});
+    btnConnect =
+        Create(std::make_unique<TButton>(*this, "连接"), "btnConnect", 0, {82, 69, 75, 25});
     btnDisconnect =
         Create(std::make_unique<TButton>(*this, "断开"), "btnDisconnect", 0, {160, 69, 75, 25});
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "apptitle_win32.h"
 #include "errortext.h"
 #include "exception.h"
 #include "fMain.h"
@@ -31,21 +32,6 @@ std::wstring ModulePath()
         }
         path.resize(path.size() * 2);
     }
-}
-
-std::wstring FileName(const std::wstring &path)
-{
-    const auto slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-// The file name cut at its first ".", every character after the first in
-// lower case: PROBE.EXE gives Probe, my.tool.exe gives my.
-std::wstring TitleOf(const std::wstring &fileName)
-{
-    std::wstring title = fileName.substr(0, fileName.find(L'.'));
-    if (title.size() > 1) CharLowerBuffW(title.data() + 1, static_cast<DWORD>(title.size() - 1));
-    return title;
 }
 
 HWND g_form = nullptr;
@@ -157,8 +143,9 @@ int RunMessageLoop()
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
 {
-    const std::wstring fileName = FileName(ModulePath());
-    const std::wstring title = TitleOf(fileName);
+    const std::wstring path = ModulePath();
+    const std::wstring fileName = FileNameOf(path);
+    const std::wstring title = ApplicationTitleFromPath(path);
     Win32Kit::SetApplicationTitle(Narrow(title));
     Win32Kit::SetUncaughtErrorHandler(&ShowException);
     const HWND application = CreateApplicationWindow(title);

@@ -27,8 +27,10 @@
 #include "fMain.h"
 #include "idtcpclient.h"
 #include "linelistview.h"
+#include "qtcombobox.h"
+#include "qtformwindow.h"
+#include "qtkit.h"
 #include "responder.h"
-#include "tcombobox.h"
 
 namespace {
 
@@ -77,10 +79,10 @@ void SendAndShow(TfrmMain &form)
 bool ConnectForm(TfrmMain &form, const Responder &responder)
 {
     form.FormCreate();
-    form.show();
-    form.edtPort->setText(QString::number(responder.port()));
+    Window(form)->show();
+    Widget(*form.edtPort)->setText(QString::number(responder.port()));
     form.btnConnectClick();
-    form.cboCommands->setCurrentIndex(0);
+    Widget(*form.cboCommands)->setCurrentIndex(0);
     return form.IdTCPClient->Connected();
 }
 
@@ -93,7 +95,7 @@ void BM_WindowSend(benchmark::State &state)
         state.SkipWithError("connect failed");
         return;
     }
-    LineListView *list = form.lbCommunication;
+    LineListView *list = Widget(*form.lbCommunication);
     Fill(list, baseline);
 
     int before = 0;
@@ -150,10 +152,10 @@ void BM_FillThroughHandler(benchmark::State &state)
         }
         Show();
         const auto start = Clock::now();
-        while (form.lbCommunication->count() < kLines) form.btnSendCommandClick();
+        while (form.lbCommunication->Count() < kLines) form.btnSendCommandClick();
         Show();
         state.SetIterationTime(Seconds(Clock::now() - start));
-        state.counters["lines"] = form.lbCommunication->count();
+        state.counters["lines"] = form.lbCommunication->Count();
         form.btnDisconnectClick();
     }
 }
@@ -172,14 +174,14 @@ void BM_ListMemoryPerLine(benchmark::State &state)
     constexpr int kCharacters = 40;
     for (auto _ : state) {
         TfrmMain form;
-        form.show();
+        Window(form)->show();
         Show();
         const long before = AllocatedBytes();
         for (int i = 0; i < kLines; ++i) {
             QString line =
                 QStringLiteral("服务器应答 -> 2026-12-15 %1 ").arg(i, 6, 10, QChar(u'0'));
             line = line.leftJustified(kCharacters, QChar(u'.'), true);
-            form.lbCommunication->InsertAtTop(line);
+            Widget(*form.lbCommunication)->InsertAtTop(line);
         }
         Show();
         state.counters["bytes_per_line"] = double(AllocatedBytes() - before) / kLines;

@@ -14,9 +14,11 @@
 #include "fMain.h"
 #include "linelistview.h"
 #include "messagebox.h"
+#include "qtbutton.h"
+#include "qtformwindow.h"
+#include "qtkit.h"
 #include "scriptedserver.h"
 #include "tapplication.h"
-#include "tbutton.h"
 
 namespace {
 
@@ -137,23 +139,23 @@ void tst_AppShell::portErrorReachesErrorBox()
     BoxRecorder recorder;
     ScriptedServer server({ScriptedServer::send("Hi\r\n")});
     QVERIFY(static_cast<TApplication *>(qApp)->CreateForm());
-    frmMain->show();
-    frmMain->edtPort->setText(QString::number(server.port()));
-    QTest::mouseClick(frmMain->btnConnect, Qt::LeftButton);
-    QCOMPARE(frmMain->lbCommunication->count(), 2);
-    QTest::mouseClick(frmMain->btnDisconnect, Qt::LeftButton);
+    Window(*frmMain)->show();
+    Widget(*frmMain->edtPort)->setText(QString::number(server.port()));
+    QTest::mouseClick(Widget(*frmMain->btnConnect), Qt::LeftButton);
+    QCOMPARE(Widget(*frmMain->lbCommunication)->count(), 2);
+    QTest::mouseClick(Widget(*frmMain->btnDisconnect), Qt::LeftButton);
 
-    frmMain->edtPort->setText(port);
-    QTest::mouseClick(frmMain->btnConnect, Qt::LeftButton);
+    Widget(*frmMain->edtPort)->setText(port);
+    QTest::mouseClick(Widget(*frmMain->btnConnect), Qt::LeftButton);
     QCOMPARE(recorder.boxes.size(), size_t(1));
     QCOMPARE(recorder.boxes[0].text, shown);
     QCOMPARE(recorder.boxes[0].caption, QCoreApplication::applicationName());
     QCOMPARE(recorder.boxes[0].icon, QMessageBox::Critical);
-    QCOMPARE(frmMain->lbCommunication->count(), 0);
+    QCOMPARE(Widget(*frmMain->lbCommunication)->count(), 0);
 
     // The program goes on: the window still answers.
-    QTest::mouseClick(frmMain->btnDisconnect, Qt::LeftButton);
-    QVERIFY(!frmMain->btnDisconnect->isEnabled());
+    QTest::mouseClick(Widget(*frmMain->btnDisconnect), Qt::LeftButton);
+    QVERIFY(!Widget(*frmMain->btnDisconnect)->isEnabled());
     static_cast<TApplication *>(qApp)->DestroyForm();
     QVERIFY(!frmMain);
 }
@@ -165,9 +167,9 @@ void tst_AppShell::exitWhileConnected()
     auto *app = static_cast<TApplication *>(qApp);
     QVERIFY(app->CreateForm());
     QTimer::singleShot(0, [&server] {
-        frmMain->edtPort->setText(QString::number(server.port()));
-        frmMain->btnConnect->click();
-        frmMain->btnExit->click();
+        Widget(*frmMain->edtPort)->setText(QString::number(server.port()));
+        Widget(*frmMain->btnConnect)->click();
+        Widget(*frmMain->btnExit)->click();
     });
     QCOMPARE(app->Run(), 0);
     QVERIFY(!frmMain);

@@ -13,8 +13,10 @@
 #include "fakesocketapi.h"
 #include "idtcpclient.h"
 #include "linelistview.h"
+#include "qtbutton.h"
+#include "qtformwindow.h"
+#include "qtkit.h"
 #include "tapplication.h"
-#include "tbutton.h"
 
 namespace {
 
@@ -67,9 +69,9 @@ void tst_LookupWait::leavingAHangingLookup()
     BoxRecorder recorder;
     auto *app = static_cast<TApplication *>(qApp);
     QVERIFY(app->CreateForm());
-    frmMain->edtHost->setText(QStringLiteral("slow.example"));
+    Widget(*frmMain->edtHost)->setText(QStringLiteral("slow.example"));
     PaintCounter painted;
-    frmMain->installEventFilter(&painted);
+    Window(*frmMain)->installEventFilter(&painted);
 
     // Looks every few milliseconds, inside the wait too: once the lookup
     // hangs and the wait shows, asks for a paint; once painted, leaves.
@@ -80,20 +82,20 @@ void tst_LookupWait::leavingAHangingLookup()
         if (left || !LookupHangs() || !WaitCursorShown()) return;
         if (paintsBefore < 0) {
             paintsBefore = painted.paints;
-            frmMain->update();
+            Window(*frmMain)->update();
             return;
         }
         if (painted.paints == paintsBefore) return;
         left = true;
         if (how == "close box")
-            frmMain->close();
+            Window(*frmMain)->close();
         else if (how == "exit button")
-            QTest::mouseClick(frmMain->btnExit, Qt::LeftButton);
+            QTest::mouseClick(Widget(*frmMain->btnExit), Qt::LeftButton);
         else
             std::raise(SIGTERM);
     });
     poll.start(5);
-    QTimer::singleShot(0, [] { frmMain->btnConnect->click(); });
+    QTimer::singleShot(0, [] { Widget(*frmMain->btnConnect)->click(); });
     QTimer::singleShot(std::chrono::milliseconds(kLimit), [] { QCoreApplication::exit(2); });
     QCOMPARE(app->Run(), 0);
     QVERIFY(left);
@@ -118,16 +120,16 @@ void tst_LookupWait::anAnsweredLookupConnects()
     BoxRecorder recorder;
     auto *app = static_cast<TApplication *>(qApp);
     QVERIFY(app->CreateForm());
-    frmMain->show();
-    frmMain->edtHost->setText(QStringLiteral("slow.example"));
+    Window(*frmMain)->show();
+    Widget(*frmMain->edtHost)->setText(QStringLiteral("slow.example"));
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [] {
         if (LookupHangs() && WaitCursorShown()) FakeSocketApi::ReleaseLookups();
     });
     poll.start(5);
-    QTest::mouseClick(frmMain->btnConnect, Qt::LeftButton);
+    QTest::mouseClick(Widget(*frmMain->btnConnect), Qt::LeftButton);
     QVERIFY(FakeSocketApi::WaitForLookupsEnded(1, kLimit));
-    QCOMPARE(frmMain->lbCommunication->count(), 2);
+    QCOMPARE(Widget(*frmMain->lbCommunication)->count(), 2);
     QVERIFY(frmMain->IdTCPClient->Connected());
     QVERIFY(recorder.boxes.empty());
     app->DestroyForm();

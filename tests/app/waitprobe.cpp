@@ -7,18 +7,20 @@
 #include <QTimer>
 
 #include "fMain.h"
+#include "qtbutton.h"
+#include "qtformwindow.h"
+#include "qtkit.h"
 #include "tapplication.h"
-#include "tbutton.h"
 
 int main(int argc, char *argv[])
 {
     TApplication Application(argc, argv);
     if (argc < 2 || !Application.CreateForm()) return 1;
-    frmMain->edtPort->setText(QString::fromLocal8Bit(argv[1]));
+    Widget(*frmMain->edtPort)->setText(QString::fromLocal8Bit(argv[1]));
     const bool send = argc > 2 && QByteArray(argv[2]) == "send";
     QTimer::singleShot(0, [send] {
-        frmMain->btnConnect->click();
-        if (send && frmMain) frmMain->btnSendCommand->click();
+        Widget(*frmMain->btnConnect)->click();
+        if (send && frmMain) Widget(*frmMain->btnSendCommand)->click();
     });
     return Application.Run();
 }

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "tcombobox.h"
+#include "qtcombobox.h"
 
 class tst_CommandCombo : public QObject {
     Q_OBJECT
@@ -19,13 +19,13 @@ private slots:
 
 private:
     QWidget *window_ = nullptr;
-    TComboBox *combo_ = nullptr;
+    QtComboBox *combo_ = nullptr;
 };
 
 void tst_CommandCombo::init()
 {
     window_ = new QWidget;
-    combo_ = new TComboBox(window_);
+    combo_ = new QtComboBox(window_);
     combo_->addItems({"Date", "Time", "TickCount", "Doh! an unknown Command...", "Quit"});
     combo_->setCurrentIndex(-1);
     combo_->setEditText(QString());

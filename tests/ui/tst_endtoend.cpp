@@ -37,7 +37,7 @@ void tst_EndToEnd::everyCommandAgainstTheDemoServer()
     for (const auto &exchange : exchanges) {
         f.pick(exchange.position);
         f.send();
-        const QString command = f.form->cboCommands->itemText(exchange.position);
+        const QString command = f.ui.cboCommands->itemText(exchange.position);
         QCOMPARE(f.lines().at(1), QStringLiteral("命令 -> ") + command);
         const QString answer = f.lines().at(0).mid(QStringLiteral("服务器应答 -> ").size());
         QVERIFY2(QRegularExpression(QString::fromUtf8(exchange.answer)).match(answer).hasMatch(),
@@ -50,8 +50,8 @@ void tst_EndToEnd::everyCommandAgainstTheDemoServer()
              QStringList({QStringLiteral("服务器应答 -> 再见！"), QStringLiteral("命令 -> Quit"),
                           QStringLiteral("已经断开与远程服务器的连接")}));
     QVERIFY(f.boxes.empty());
-    QVERIFY(f.form->btnConnect->isEnabled());
-    QVERIFY(!f.form->btnDisconnect->isEnabled());
+    QVERIFY(f.ui.btnConnect->isEnabled());
+    QVERIFY(!f.ui.btnDisconnect->isEnabled());
     QVERIFY(!f.commandControlsEnabled());
 }
 

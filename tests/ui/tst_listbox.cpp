@@ -13,6 +13,8 @@
 
 #include "fMain.h"
 #include "linelistview.h"
+#include "qtformwindow.h"
+#include "qtkit.h"
 
 class tst_ListBox : public QObject {
     Q_OBJECT
@@ -166,10 +168,11 @@ void tst_ListBox::longLogReadsBackEveryLine()
 void tst_ListBox::windowIsAFrameNamedByItsCaption()
 {
     TfrmMain form;
-    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(Window(form));
     QCOMPARE(window->role(), QAccessible::Window);
-    QCOMPARE(window->text(QAccessible::Name), form.windowTitle());
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(form.lbCommunication);
+    QCOMPARE(window->text(QAccessible::Name), Window(form)->windowTitle());
+    QAccessibleInterface *list =
+        QAccessible::queryAccessibleInterface(Widget(*form.lbCommunication));
     QCOMPARE(list->role(), QAccessible::List);
     QCOMPARE(list->text(QAccessible::Name), QString("与服务器通信"));
 }

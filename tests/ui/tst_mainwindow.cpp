@@ -6,7 +6,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 
-#include "component.h"
 #include "legacyfont.h"
 #include "windowfixture.h"
 
@@ -103,11 +102,11 @@ void tst_MainWindow::layout()
                                ? qEnvironmentVariableIntValue("LAYOUT_TEXT_HEIGHT")
                                : 13;
     QVERIFY(textHeight == 13 || textHeight == 16);
-    QCOMPARE(LegacyFont::ScreenTextHeight(f.form.get()), textHeight);
-    QCOMPARE(f.form->windowTitle(), QStringLiteral("基于tcp的简单客户/服务器程序－客户端"));
-    QCOMPARE(f.form->frameGeometry().size(), QSize(430, 396));
+    QCOMPARE(LegacyFont::ScreenTextHeight(f.ui.window), textHeight);
+    QCOMPARE(f.ui.window->windowTitle(), QStringLiteral("基于tcp的简单客户/服务器程序－客户端"));
+    QCOMPARE(f.ui.window->frameGeometry().size(), QSize(430, 396));
 
-    auto *component = f.form->findChild<QWidget *>(name);
+    auto *component = f.ui.Named(name);
     QVERIFY(component);
     QCOMPARE(component->geometry(), textHeight == 13 ? at13 : at16);
     QCOMPARE(component->font().pixelSize(), textHeight == 13 ? fontAt13 : fontAt16);
@@ -125,9 +124,9 @@ void tst_MainWindow::creationOrderAndTags()
     WindowFixture f;
     QStringList names;
     QList<int> tags;
-    for (QWidget *c : f.form->Components()) {
-        names << c->objectName();
-        tags << Tag(c);
+    for (TControl *c : f.form->Components()) {
+        names << QString::fromStdString(c->Name);
+        tags << c->Tag;
     }
     QCOMPARE(names, QStringList({"Label1", "Label2", "Label3", "Bevel1", "Label4", "Label5",
                                  "edtHost", "edtPort", "btnConnect", "btnDisconnect", "cboCommands",
@@ -135,48 +134,49 @@ void tst_MainWindow::creationOrderAndTags()
     QCOMPARE(tags, QList<int>({0, 0, 0, 0, 99, 0, 0, 0, 0, 0, 99, 99, 0, 99}));
 
     const auto textColour = [](QWidget *w) { return w->palette().color(w->foregroundRole()); };
-    QCOMPARE(textColour(f.form->Label1), QColor(0x80, 0x00, 0x00));
-    QCOMPARE(textColour(f.form->Label5), textColour(f.form.get()));
-    QVERIFY(f.form->Label1->font().bold() && f.form->Label5->font().bold());
-    QCOMPARE(f.form->Label1->font().pixelSize(), 13);
-    QCOMPARE(f.form->Label5->font().pixelSize(), 11);
+    QCOMPARE(textColour(f.ui.Label1), QColor(0x80, 0x00, 0x00));
+    QCOMPARE(textColour(f.ui.Label5), textColour(f.ui.window));
+    QVERIFY(f.ui.Label1->font().bold() && f.ui.Label5->font().bold());
+    QCOMPARE(f.ui.Label1->font().pixelSize(), 13);
+    QCOMPARE(f.ui.Label5->font().pixelSize(), 11);
     // The window's font, which every other control uses.
-    QCOMPARE(f.form->font().pixelSize(), 11);
-    QVERIFY(!f.form->font().bold());
-    QCOMPARE(f.form->edtHost->font(), f.form->font());
+    QCOMPARE(f.ui.window->font().pixelSize(), 11);
+    QVERIFY(!f.ui.window->font().bold());
+    QCOMPARE(f.ui.edtHost->font(), f.ui.window->font());
     // Labels sized to their text grow with the text height.
-    QCOMPARE(LegacyFont::TextExtent(QStringLiteral("主机"), f.form->font(), 26), QSize(48, 26));
-    QCOMPARE(f.form->palette().color(QPalette::Window), f.form->palette().color(QPalette::Button));
+    QCOMPARE(LegacyFont::TextExtent(QStringLiteral("主机"), f.ui.window->font(), 26),
+             QSize(48, 26));
+    QCOMPARE(f.ui.window->palette().color(QPalette::Window),
+             f.ui.window->palette().color(QPalette::Button));
 
     QStringList items;
-    for (int i = 0; i < f.form->cboCommands->count(); ++i)
-        items << f.form->cboCommands->itemText(i);
+    for (int i = 0; i < f.ui.cboCommands->count(); ++i) items << f.ui.cboCommands->itemText(i);
     QCOMPARE(items,
              QStringList({"Date", "Time", "TickCount", "Doh! an unknown Command...", "Quit"}));
 
     // A screen reader names each field by the label that stands for it.
-    QCOMPARE(f.form->edtHost->accessibleName(), QStringLiteral("主机"));
-    QCOMPARE(f.form->edtPort->accessibleName(), QStringLiteral("端口"));
-    QCOMPARE(f.form->cboCommands->accessibleName(), QStringLiteral("可选命令："));
-    QCOMPARE(f.form->lbCommunication->accessibleName(), QStringLiteral("与服务器通信"));
+    QCOMPARE(f.ui.edtHost->accessibleName(), QStringLiteral("主机"));
+    QCOMPARE(f.ui.edtPort->accessibleName(), QStringLiteral("端口"));
+    QCOMPARE(f.ui.cboCommands->accessibleName(), QStringLiteral("可选命令："));
+    QCOMPARE(f.ui.lbCommunication->accessibleName(), QStringLiteral("与服务器通信"));
 }
 
 void tst_MainWindow::startState()
 {
     WindowFixture f;
-    QVERIFY(f.form->btnConnect->isEnabled());
-    QVERIFY(f.form->btnDisconnect->isEnabled());
-    QVERIFY(f.form->btnExit->isEnabled());
+    QVERIFY(f.ui.btnConnect->isEnabled());
+    QVERIFY(f.ui.btnDisconnect->isEnabled());
+    QVERIFY(f.ui.btnExit->isEnabled());
     QVERIFY(!f.commandControlsEnabled());
-    QCOMPARE(f.form->cboCommands->currentIndex(), 0);
-    QCOMPARE(f.form->cboCommands->currentText(), QStringLiteral("Date"));
-    QCOMPARE(f.form->focusWidget(), f.form->edtHost);
-    QCOMPARE(f.form->edtHost->selectedText(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(f.ui.cboCommands->currentIndex(), 0);
+    QCOMPARE(f.ui.cboCommands->currentText(), QStringLiteral("Date"));
+    QCOMPARE(f.ui.window->focusWidget(), f.ui.edtHost);
+    QCOMPARE(f.ui.edtHost->selectedText(), QStringLiteral("127.0.0.1"));
 
     // Disconnect with no connection only switches the two buttons.
-    QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
-    QVERIFY(f.form->btnConnect->isEnabled());
-    QVERIFY(!f.form->btnDisconnect->isEnabled());
+    QTest::mouseClick(f.ui.btnDisconnect, Qt::LeftButton);
+    QVERIFY(f.ui.btnConnect->isEnabled());
+    QVERIFY(!f.ui.btnDisconnect->isEnabled());
     QVERIFY(f.lines().isEmpty());
     QVERIFY(f.boxes.empty());
 }
@@ -238,13 +238,13 @@ void tst_MainWindow::enablingTable()
     else if (situation != Situation::Start)
         f.connectTo(server.port());
     if (situation == Situation::UserDisconnect)
-        QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
+        QTest::mouseClick(f.ui.btnDisconnect, Qt::LeftButton);
     if (situation == Situation::Quit) f.pick(4), f.send();
     if (situation == Situation::CommandFailed || situation == Situation::AnswerClosed)
         f.pick(0), f.send();
 
-    QCOMPARE(f.form->btnConnect->isEnabled(), connectEnabled);
-    QCOMPARE(f.form->btnDisconnect->isEnabled(), disconnectEnabled);
+    QCOMPARE(f.ui.btnConnect->isEnabled(), connectEnabled);
+    QCOMPARE(f.ui.btnDisconnect->isEnabled(), disconnectEnabled);
     QCOMPARE(f.commandControlsEnabled(), commandsEnabled);
     // A failure's box comes after the controls took their state, never
     // before: the user meets the window as it is left.
@@ -304,11 +304,11 @@ void tst_MainWindow::command()
     WindowFixture f;
     f.connectTo(server.port());
     f.pick(position);
-    if (!text.isNull()) f.form->cboCommands->setEditText(text);
+    if (!text.isNull()) f.ui.cboCommands->setEditText(text);
     if (!keys.isNull()) {
-        f.form->cboCommands->setEditText(QString());
-        f.form->cboCommands->setFocus();
-        QTest::keyClicks(f.form->cboCommands, keys);
+        f.ui.cboCommands->setEditText(QString());
+        f.ui.cboCommands->setFocus();
+        QTest::keyClicks(f.ui.cboCommands, keys);
     }
     f.send();
 
@@ -316,7 +316,7 @@ void tst_MainWindow::command()
     QCOMPARE(f.lines(),
              QStringList({kAnswer + shown, kCommand + sent, kAnswer + "Hello there", kConnected}));
     QVERIFY(f.boxes.empty());
-    QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
+    QTest::mouseClick(f.ui.btnDisconnect, Qt::LeftButton);
     QVERIFY(server.waitDone());
     QCOMPARE(QByteArray::fromStdString(server.received()), wire);
     QVERIFY(server.failures().empty());
@@ -342,11 +342,11 @@ void tst_MainWindow::typedCommandReadsNothing()
               S::expect("Date\r\n"), S::send("second answer\r\n")});
     WindowFixture f;
     f.connectTo(server.port());
-    f.form->cboCommands->setFocus();
-    f.form->cboCommands->lineEdit()->selectAll();
-    QTest::keyClick(f.form->cboCommands, Qt::Key_Backspace);  // clears the position
-    QTest::keyClicks(f.form->cboCommands, "hello");
-    QCOMPARE(f.form->cboCommands->currentIndex(), -1);
+    f.ui.cboCommands->setFocus();
+    f.ui.cboCommands->lineEdit()->selectAll();
+    QTest::keyClick(f.ui.cboCommands, Qt::Key_Backspace);  // clears the position
+    QTest::keyClicks(f.ui.cboCommands, "hello");
+    QCOMPARE(f.ui.cboCommands->currentIndex(), -1);
     f.send();
     QCOMPARE(f.lines().mid(0, 2), QStringList({kAnswer, kCommand + "hello"}));
 
@@ -365,8 +365,8 @@ void tst_MainWindow::gbkTextBothWays()
     WindowFixture f;
     f.connectTo(server.port());
     QCOMPARE(f.lines().at(0), kAnswer + QStringLiteral("你好"));
-    f.form->cboCommands->setCurrentIndex(-1);
-    f.form->cboCommands->setEditText(QStringLiteral("命令") + QString::fromUcs4(U"\U0001F600"));
+    f.ui.cboCommands->setCurrentIndex(-1);
+    f.ui.cboCommands->setEditText(QStringLiteral("命令") + QString::fromUcs4(U"\U0001F600"));
     f.send();
     // The log shows what went out: the character with no GBK form as "?".
     QCOMPARE(f.lines().mid(0, 2), QStringList({kAnswer, kCommand + QStringLiteral("命令?")}));
@@ -385,15 +385,15 @@ void tst_MainWindow::longTextsAreTakenWhole()
     const QString command(40000, QLatin1Char('x'));
     S server({S::send(kGreeting), S::expect(command.toStdString() + "\r\n")});
     WindowFixture f;
-    f.form->edtHost->setText(host);
-    f.form->edtPort->setText(QString(40000, QLatin1Char('0')) + QString::number(server.port()));
-    QTest::mouseClick(f.form->btnConnect, Qt::LeftButton);
+    f.ui.edtHost->setText(host);
+    f.ui.edtPort->setText(QString(40000, QLatin1Char('0')) + QString::number(server.port()));
+    QTest::mouseClick(f.ui.btnConnect, Qt::LeftButton);
     QCOMPARE(f.form->IdTCPClient->Host.size(), size_t(host.size()));
     QVERIFY(f.form->IdTCPClient->Connected());
     f.pick(-1);
-    f.form->cboCommands->setEditText(command);
+    f.ui.cboCommands->setEditText(command);
     f.send();
-    QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
+    QTest::mouseClick(f.ui.btnDisconnect, Qt::LeftButton);
     QVERIFY(server.waitDone());
     QVERIFY(server.received() == command.toStdString() + "\r\n");  // no 40 kB failure text
     QVERIFY(server.failures().empty());
@@ -423,8 +423,8 @@ void tst_MainWindow::closeRightAfterAccept()
     QCOMPARE(f.lines(), QStringList({kDisconnected}));
     QCOMPARE(f.lastBoxText(), QStringLiteral("Connection Closed Gracefully."));
     QVERIFY(f.commandControlsEnabled());
-    QVERIFY(f.form->btnConnect->isEnabled());
-    QVERIFY(f.form->btnDisconnect->isEnabled());
+    QVERIFY(f.ui.btnConnect->isEnabled());
+    QVERIFY(f.ui.btnDisconnect->isEnabled());
 }
 
 void tst_MainWindow::resetWhileAnswerAwaited()
@@ -467,12 +467,12 @@ void tst_MainWindow::portTextEscapesHandler()
     S earlier({S::send(kGreeting)});
     WindowFixture f;
     f.connectTo(earlier.port());
-    QTest::mouseClick(f.form->btnDisconnect, Qt::LeftButton);
+    QTest::mouseClick(f.ui.btnDisconnect, Qt::LeftButton);
     QVERIFY(!f.lines().isEmpty());
 
-    f.form->edtHost->setText("localhost");
-    f.form->edtPort->setText(port);
-    QTest::mouseClick(f.form->btnConnect, Qt::LeftButton);
+    f.ui.edtHost->setText("localhost");
+    f.ui.edtPort->setText(port);
+    QTest::mouseClick(f.ui.btnConnect, Qt::LeftButton);
     QCOMPARE(f.escaped, QStringList({message}));
     QVERIFY(f.boxes.empty());
     QVERIFY(f.lines().isEmpty());
@@ -499,7 +499,7 @@ void tst_MainWindow::messageBoxForm()
 void tst_MainWindow::listSelectionFollowsItsLine()
 {
     WindowFixture f;
-    LineListView *list = f.form->lbCommunication;
+    LineListView *list = f.ui.lbCommunication;
     list->setEnabled(true);
     for (const char *line : {"third", "second", "first"}) list->InsertAtTop(line);
     const int rowHeight = list->ItemHeight();
@@ -526,8 +526,8 @@ void tst_MainWindow::dropDownRowsAndDisabledLabelLook()
     WindowFixture f;
     // The drop-down rows are the item height, scaled with the layout, even
     // where the style would make them taller for the font.
-    TComboBox *combo = f.form->cboCommands;
-    const int itemHeight = f.form->lbCommunication->ItemHeight();
+    QtComboBox *combo = f.ui.cboCommands;
+    const int itemHeight = f.ui.lbCommunication->ItemHeight();
     QFont tall = combo->font();
     tall.setPixelSize(3 * itemHeight);
     combo->setFont(tall);
@@ -539,7 +539,7 @@ void tst_MainWindow::dropDownRowsAndDisabledLabelLook()
     // in the light colour one pixel right and down. Its ink lies only where
     // the enabled text's ink is or lands when moved by that pixel, and some
     // of it is the light colour.
-    QLabel *label = f.form->Label4;
+    QLabel *label = f.ui.Label4;
     QVERIFY(!label->isEnabled());
     const QImage disabled = label->grab().toImage();
     label->setEnabled(true);
@@ -567,11 +567,9 @@ void tst_MainWindow::tabOrderSkipsDisabledControls()
     const auto tabs = [&f](int count, bool back = false) {
         QStringList visited;
         for (int i = 0; i < count; ++i) {
-            QTest::keyClick(f.form->focusWidget(), Qt::Key_Tab,
+            QTest::keyClick(f.ui.window->focusWidget(), Qt::Key_Tab,
                             back ? Qt::ShiftModifier : Qt::NoModifier);
-            QWidget *w = f.form->focusWidget();
-            while (w && w->objectName().isEmpty()) w = w->parentWidget();
-            visited << (w ? w->objectName() : QString());
+            visited << f.ui.NameOf(f.ui.window->focusWidget());
         }
         return visited;
     };
@@ -580,7 +578,7 @@ void tst_MainWindow::tabOrderSkipsDisabledControls()
     QCOMPARE(tabs(2, true), QStringList({"btnExit", "btnDisconnect"}));
 
     f.form->SetCommandControlsEnabled(true);
-    f.form->edtHost->setFocus();
+    f.ui.edtHost->setFocus();
     QCOMPARE(tabs(8), QStringList({"edtPort", "btnConnect", "btnDisconnect", "cboCommands",
                                    "lbCommunication", "btnExit", "btnSendCommand", "edtHost"}));
 }
@@ -592,14 +590,14 @@ void tst_MainWindow::keysOnButtons()
     // button, and nothing closes the window or ends the program. Run in the
     // event loop, so a posted quit would end it early with code 0.
     std::vector<std::unique_ptr<QSignalSpy>> clicks;
-    for (TButton *button :
-         {f.form->btnConnect, f.form->btnDisconnect, f.form->btnExit, f.form->btnSendCommand})
+    for (QtButton *button :
+         {f.ui.btnConnect, f.ui.btnDisconnect, f.ui.btnExit, f.ui.btnSendCommand})
         clicks.push_back(std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked));
     f.form->SetCommandControlsEnabled(true);
     QTimer::singleShot(0, [&f] {
         for (QWidget *field :
-             {static_cast<QWidget *>(f.form->edtHost), static_cast<QWidget *>(f.form->edtPort),
-              static_cast<QWidget *>(f.form->cboCommands)}) {
+             {static_cast<QWidget *>(f.ui.edtHost), static_cast<QWidget *>(f.ui.edtPort),
+              static_cast<QWidget *>(f.ui.cboCommands)}) {
             field->setFocus();
             QTest::keyClick(field, Qt::Key_Return);
             QTest::keyClick(field, Qt::Key_Escape);
@@ -610,37 +608,37 @@ void tst_MainWindow::keysOnButtons()
     for (const auto &spy : clicks) QCOMPARE(spy->count(), 0);
     QVERIFY(f.boxes.empty());
     QVERIFY(f.escaped.isEmpty());
-    QVERIFY(f.form->isVisible());
-    QVERIFY(f.form->btnDisconnect->isEnabled());
+    QVERIFY(f.ui.window->isVisible());
+    QVERIFY(f.ui.btnDisconnect->isEnabled());
     f.form->SetCommandControlsEnabled(false);
 
     // Enter clicks the button that has the focus.
-    f.form->btnDisconnect->setFocus();
-    QTest::keyClick(f.form->btnDisconnect, Qt::Key_Return);
-    QVERIFY(!f.form->btnDisconnect->isEnabled());
+    f.ui.btnDisconnect->setFocus();
+    QTest::keyClick(f.ui.btnDisconnect, Qt::Key_Return);
+    QVERIFY(!f.ui.btnDisconnect->isEnabled());
 
     // Arrows on a button move through the enabled controls in tab order.
-    f.form->btnConnect->setFocus();
-    QTest::keyClick(f.form->btnConnect, Qt::Key_Right);
-    QCOMPARE(f.form->focusWidget(), f.form->btnExit);
-    QTest::keyClick(f.form->btnExit, Qt::Key_Up);
-    QCOMPARE(f.form->focusWidget(), f.form->btnConnect);
-    QTest::keyClick(f.form->btnConnect, Qt::Key_Down);
-    QCOMPARE(f.form->focusWidget(), f.form->btnExit);
+    f.ui.btnConnect->setFocus();
+    QTest::keyClick(f.ui.btnConnect, Qt::Key_Right);
+    QCOMPARE(f.ui.window->focusWidget(), f.ui.btnExit);
+    QTest::keyClick(f.ui.btnExit, Qt::Key_Up);
+    QCOMPARE(f.ui.window->focusWidget(), f.ui.btnConnect);
+    QTest::keyClick(f.ui.btnConnect, Qt::Key_Down);
+    QCOMPARE(f.ui.window->focusWidget(), f.ui.btnExit);
 }
 
 void tst_MainWindow::disabledFocusGoesToWindow()
 {
     S server({S::send(kGreeting)});
     WindowFixture f;
-    f.form->edtPort->setText(QString::number(server.port()));
-    f.form->btnConnect->setFocus();
-    QTest::keyClick(f.form->btnConnect, Qt::Key_Space);
-    QVERIFY(!f.form->btnConnect->isEnabled());
-    QCOMPARE(f.form->focusWidget(), f.form.get());
+    f.ui.edtPort->setText(QString::number(server.port()));
+    f.ui.btnConnect->setFocus();
+    QTest::keyClick(f.ui.btnConnect, Qt::Key_Space);
+    QVERIFY(!f.ui.btnConnect->isEnabled());
+    QCOMPARE(f.ui.window->focusWidget(), f.ui.window);
     // The next Tab starts again from the first control.
-    QTest::keyClick(f.form.get(), Qt::Key_Tab);
-    QCOMPARE(f.form->focusWidget(), f.form->edtHost);
+    QTest::keyClick(f.ui.window, Qt::Key_Tab);
+    QCOMPARE(f.ui.window->focusWidget(), f.ui.edtHost);
 }
 
 void tst_MainWindow::exitWhileConnectedClosesSilently()

@@ -111,15 +111,15 @@ void tst_NetworkWait::inputDuringTheWaitIsDropped()
 {
     WindowFixture w;
     ScriptedServer server({ScriptedServer::hold(), ScriptedServer::send("Hi\r\n")});
-    const QString host = w.form->edtHost->text();
+    const QString host = w.ui.edtHost->text();
     bool triedDuringWait = false;
     Steps steps({{Waiting, [&] {
                       triedDuringWait = w.lines().isEmpty();
-                      QTest::mouseClick(w.form->btnConnect, Qt::LeftButton);
-                      QTest::mouseClick(w.form->btnDisconnect, Qt::LeftButton);
-                      QTest::keyClicks(w.form->edtHost, QStringLiteral("x"));
-                      QTest::keyClick(w.form->btnConnect, Qt::Key_Space);
-                      QTest::keyClick(w.form->btnConnect, Qt::Key_Return);
+                      QTest::mouseClick(w.ui.btnConnect, Qt::LeftButton);
+                      QTest::mouseClick(w.ui.btnDisconnect, Qt::LeftButton);
+                      QTest::keyClicks(w.ui.edtHost, QStringLiteral("x"));
+                      QTest::keyClick(w.ui.btnConnect, Qt::Key_Space);
+                      QTest::keyClick(w.ui.btnConnect, Qt::Key_Return);
                       server.release();
                   }}});
     w.connectTo(server.port());
@@ -129,8 +129,8 @@ void tst_NetworkWait::inputDuringTheWaitIsDropped()
     QVERIFY(!QGuiApplication::overrideCursor());
 
     QVERIFY(w.form->IdTCPClient->Connected());
-    QVERIFY(!w.form->btnConnect->isEnabled());
-    QCOMPARE(w.form->edtHost->text(), host);
+    QVERIFY(!w.ui.btnConnect->isEnabled());
+    QCOMPARE(w.ui.edtHost->text(), host);
     QCOMPARE(server.received(), std::string());
     QVERIFY(w.boxes.empty());
     QVERIFY(w.escaped.isEmpty());
@@ -156,10 +156,10 @@ void tst_NetworkWait::noHandlerRunsInsideTheGreetingWait()
     ScriptedServer server({ScriptedServer::hold(), ScriptedServer::send("Hi\r\n")});
     // The spy hears a click after the handler it starts has returned, so
     // inside the wait it counts only the click under test.
-    QSignalSpy clicks(w.form->btnConnect, &QAbstractButton::clicked);
+    QSignalSpy clicks(w.ui.btnConnect, &QAbstractButton::clicked);
     const auto clicked = [&] { return clicks.count() == 1; };
     Steps steps(
-        {{Waiting, [&] { ClickBy(route, w.form->btnConnect); }},
+        {{Waiting, [&] { ClickBy(route, w.ui.btnConnect); }},
          {clickInsideWait ? std::function<bool()>(clicked) : Always, [&] { server.release(); }}});
     w.connectTo(server.port());
     QVERIFY(steps.done());
@@ -168,8 +168,8 @@ void tst_NetworkWait::noHandlerRunsInsideTheGreetingWait()
     QTRY_COMPARE(clicks.count(), 2);
     QCOMPARE(w.lines(), (QStringList{kAnswer + "Hi", kConnected}));
     QVERIFY(w.form->IdTCPClient->Connected());
-    QVERIFY(!w.form->btnConnect->isEnabled());
-    QVERIFY(w.form->btnDisconnect->isEnabled());
+    QVERIFY(!w.ui.btnConnect->isEnabled());
+    QVERIFY(w.ui.btnDisconnect->isEnabled());
     QVERIFY(w.commandControlsEnabled());
     QVERIFY(w.boxes.empty());
     QVERIFY(w.escaped.isEmpty());
@@ -204,11 +204,11 @@ void tst_NetworkWait::noHandlerRunsInsideTheAnswerWait()
                            ScriptedServer::hold(), ScriptedServer::send("2026-12-15\r\n")});
     w.connectTo(server.port());
     QCOMPARE(w.lines().size(), 2);
-    auto *target = w.form->findChild<QAbstractButton *>(button);
+    auto *target = qobject_cast<QAbstractButton *>(w.ui.Named(button));
     QVERIFY(target && target->isEnabled());
     QSignalSpy clicks(target, &QAbstractButton::clicked);
     const auto clicked = [&] { return clicks.count() == 1; };
-    const int clicksBefore = target == w.form->btnSendCommand ? 1 : 0;
+    const int clicksBefore = target == w.ui.btnSendCommand ? 1 : 0;
     Steps steps(
         {{Waiting, [&] { ClickBy(route, target); }},
          {clickInsideWait ? std::function<bool()>(clicked) : Always, [&] { server.release(); }}});
@@ -248,7 +248,7 @@ void tst_NetworkWait::aBoxInsideTheWaitTakesItsInput()
                           qApp,
                           [&] { pointerOverBox = QGuiApplication::overrideCursor()->shape(); },
                           Qt::QueuedConnection);
-                      ShowMessage(QStringLiteral("also inside the wait"));
+                      ShowMessage("also inside the wait");
                       server.release();
                   }}});
     w.connectTo(server.port());
@@ -278,11 +278,11 @@ void tst_NetworkWait::leavingTheWait()
     ScriptedServer server({ScriptedServer::hold()});
     Steps steps({{Waiting, [&] {
                       if (how == "exit button")
-                          QTest::mouseClick(w.form->btnExit, Qt::LeftButton);
+                          QTest::mouseClick(w.ui.btnExit, Qt::LeftButton);
                       else if (how == "assistive press")
-                          AccessiblePress(w.form->btnExit);
+                          AccessiblePress(w.ui.btnExit);
                       else
-                          w.form->close();
+                          w.ui.window->close();
                   }}});
     w.connectTo(server.port());
     QVERIFY(steps.done());

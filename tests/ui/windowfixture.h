@@ -7,13 +7,10 @@
 #include <memory>
 
 #include "boxrecorder.h"
-#include "fMain.h"
+#include "formwidgets.h"
 #include "idtcpclient.h"
-#include "linelistview.h"
 #include "messagebox.h"
 #include "scriptedserver.h"
-#include "tbutton.h"
-#include "tcombobox.h"
 
 // Creates the real window, shows it offscreen and records, instead of
 // waiting for a person, every message box it shows and every error that
@@ -25,36 +22,33 @@ public:
         QTest::failOnWarning(kControlsDisagree);
         recorder.whenShown = [this] { controlsAtBoxes.push_back(commandControlsEnabled()); };
         QCoreApplication::setApplicationName(QStringLiteral("Tcpclient"));
-        form = std::make_unique<TfrmMain>(
-            [this](const std::exception &error) { escaped.push_back(ErrorText(error)); });
         form->FormCreate();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        ui.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ui.window));
     }
 
     void connectTo(std::uint16_t port, const QString &host = QStringLiteral("127.0.0.1"))
     {
-        form->edtHost->setText(host);
-        form->edtPort->setText(QString::number(port));
-        QTest::mouseClick(form->btnConnect, Qt::LeftButton);
+        ui.edtHost->setText(host);
+        ui.edtPort->setText(QString::number(port));
+        QTest::mouseClick(ui.btnConnect, Qt::LeftButton);
     }
-    void pick(int position) { form->cboCommands->setCurrentIndex(position); }
-    void send() { QTest::mouseClick(form->btnSendCommand, Qt::LeftButton); }
+    void pick(int position) { ui.cboCommands->setCurrentIndex(position); }
+    void send() { QTest::mouseClick(ui.btnSendCommand, Qt::LeftButton); }
 
     QStringList lines() const
     {
         QStringList all;
-        for (int i = 0; i < form->lbCommunication->count(); ++i)
-            all << form->lbCommunication->Line(i);
+        for (int i = 0; i < ui.lbCommunication->count(); ++i) all << ui.lbCommunication->Line(i);
         return all;
     }
     // The four command controls always switch together: a test whose
     // controls disagree fails (failOnWarning, set up by the constructor).
     bool commandControlsEnabled() const
     {
-        const bool on = form->cboCommands->isEnabled();
-        if (form->Label4->isEnabled() != on || form->lbCommunication->isEnabled() != on ||
-            form->btnSendCommand->isEnabled() != on)
+        const bool on = ui.cboCommands->isEnabled();
+        if (ui.Label4->isEnabled() != on || ui.lbCommunication->isEnabled() != on ||
+            ui.btnSendCommand->isEnabled() != on)
             qWarning("%s", kControlsDisagree);
         return on;
     }
@@ -63,7 +57,9 @@ public:
         return recorder.boxes.empty() ? QString() : recorder.boxes.back().text;
     }
 
-    std::unique_ptr<TfrmMain> form;
+    std::unique_ptr<TfrmMain> form = std::make_unique<TfrmMain>(
+        [this](const std::exception &error) { escaped.push_back(ErrorText(error)); });
+    FormWidgets ui{*form};
     BoxRecorder recorder;
     std::vector<ShownBox> &boxes = recorder.boxes;
     // Whether the command controls were enabled as each box showed.

@@ -3,7 +3,8 @@
 #include <QFontMetrics>
 #include <QString>
 #include <QWidget>
-#include <cmath>
+
+#include "layoutscale.h"
 
 namespace LegacyFont {
 
@@ -21,23 +22,16 @@ QFont MsSansSerif(int pixelHeight, bool bold)
     return font;
 }
 
-int Scaled(int designPixels, int textHeight)
+int ScreenTextHeight(const QWidget *widget)
 {
-    return static_cast<int>(std::lround(double(designPixels) * textHeight / kDesignTextHeight));
+    return LayoutScale::TextHeightAt(widget->logicalDpiY());
 }
-
-int TextHeightAt(int dotsPerInch)
-{
-    return static_cast<int>(std::lround(kDesignTextHeight * dotsPerInch / 96.0));
-}
-
-int ScreenTextHeight(const QWidget *widget) { return TextHeightAt(widget->logicalDpiY()); }
 
 QSize TextExtent(const QString &text, const QFont &font, int textHeight)
 {
     // The stand-in fonts draw Chinese narrower than the design's font did, so
     // those characters take the design's cell, not the stand-in's width.
-    const int wideWidth = Scaled(kDesignWideCellWidth, textHeight);
+    const int wideWidth = LayoutScale::Scaled(LayoutScale::kDesignWideCellWidth, textHeight);
     const QFontMetrics metrics(font);
     int width = 0;
     for (const QChar c : text) {

@@ -9,23 +9,12 @@ class QWidget;
 // The window was drawn for "MS Sans Serif", a bitmap font whose text is 13
 // pixels tall at 96 pixels per inch. This platform has no such font, so the
 // nearest sans-serif font stands in for it at the same pixel sizes, and the
-// layout scales the way the original font would have: by the text height
-// the font has at the screen's resolution against the 13 pixels it was
-// designed with.
+// layout scales the way the original font would have (LayoutScale): by the
+// text height the font has at the screen's resolution against the 13 pixels
+// it was designed with.
 namespace LegacyFont {
 
-inline constexpr int kDesignTextHeight = 13;
-// How wide a Chinese character is at that text height.
-inline constexpr int kDesignWideCellWidth = 12;
-
 QFont MsSansSerif(int pixelHeight, bool bold = false);
-
-// A length of the layout, given in pixels at the design's text height, at
-// another text height: in proportion, to the nearest pixel.
-int Scaled(int designPixels, int textHeight);
-
-// The text height "MS Sans Serif" 8 points has at the given resolution.
-int TextHeightAt(int dotsPerInch);
 
 // The text height for the screen that shows widget.
 int ScreenTextHeight(const QWidget *widget);

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 
+#include "controls.h"
 #include "exception.h"
 
 QString ApplicationTitle() { return QCoreApplication::applicationName(); }
@@ -29,7 +30,11 @@ void ShowBox(QMessageBox::Icon icon, const QString &caption, const QString &text
     if (overWait) QGuiApplication::restoreOverrideCursor();
 }
 
-void ShowMessage(const QString &text) { ShowBox(QMessageBox::NoIcon, ApplicationTitle(), text); }
+void ShowMessage(std::string_view text)
+{
+    ShowBox(QMessageBox::NoIcon, ApplicationTitle(),
+            QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
 
 QString ErrorText(const std::exception &error)
 {

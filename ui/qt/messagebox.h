@@ -7,15 +7,12 @@
 // The application title: the caption of every message box.
 QString ApplicationTitle();
 
-// Shows a failure to the user: a modal box captioned with the application
-// title, no icon, the text as plain text (never markup: it may carry what the
-// user typed), and one OK button that Enter and Escape both press. Returns
-// when the user has closed it.
-void ShowMessage(const QString &text);
-
 // A modal box with one OK button that Enter and Escape both press, the text
 // shown as plain text with CR LF starting a new line. Centred on the screen.
 void ShowBox(QMessageBox::Icon icon, const QString &caption, const QString &text);
+// ShowMessage (controls.h) is such a box with no icon, captioned with the
+// application title: its text is never read as markup, as it may carry what
+// the user typed.
 
 // Texts from the network and the error table end lines with CR LF; a label
 // wants LF alone.

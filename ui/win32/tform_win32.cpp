@@ -67,6 +67,44 @@ void OnActivate(TForm &face, TForm::Native &form, bool active)
     }
 }
 
+// The messages about the window as a whole: its activation, keys to the
+// form itself, the pointer's shape, minimizing and closing. True when the
+// message was handled, with its result.
+bool OnWindowMessage(TForm &face, UINT message, WPARAM wParam, LRESULT &result)
+{
+    TForm::Native &form = face.native();
+    result = 0;
+    switch (message) {
+        case WM_ACTIVATE:
+            if (HIWORD(wParam) != 0 && LOWORD(wParam) != WA_INACTIVE) return false;  // minimized
+            OnActivate(face, form, LOWORD(wParam) != WA_INACTIVE);
+            return true;
+        case WM_KEYDOWN:
+            // The form itself has the focus after its control was disabled.
+            if (wParam == VK_TAB) Kit::MoveFocus(face, nullptr, GetKeyState(VK_SHIFT) >= 0);
+            return true;
+        case WM_SETCURSOR:
+            if (!form.waited) return false;
+            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            result = TRUE;
+            return true;
+        case WM_SYSCOMMAND:
+            // Minimizing the window minimizes the application to its entry
+            // in the task bar; the window goes with its owner.
+            if ((wParam & 0xFFF0) != SC_MINIMIZE || Kit::ApplicationWindow() == nullptr)
+                return false;
+            ShowWindow(Kit::ApplicationWindow(), SW_MINIMIZE);
+            return true;
+        case WM_CLOSE:
+            // The close box, the system menu and Alt+F4 end the program as
+            // the exit button does; the shell destroys the window afterwards.
+            PostQuitMessage(0);
+            return true;
+        default:
+            return false;
+    }
+}
+
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -76,50 +114,18 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     auto *face = reinterpret_cast<TForm *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (face == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-    TForm::Native &form = face->native();
-    switch (message) {
-        case WM_COMMAND:
-            if (HIWORD(wParam) == BN_CLICKED) OnClicked(form, reinterpret_cast<HWND>(lParam));
-            return 0;
-        case WM_CTLCOLORSTATIC: {
-            bool handled = false;
-            const LRESULT brush = OnLabelColour(form, reinterpret_cast<HDC>(wParam),
-                                                reinterpret_cast<HWND>(lParam), handled);
-            if (handled) return brush;
-            break;
-        }
-        case WM_ACTIVATE:
-            if (HIWORD(wParam) == 0 || LOWORD(wParam) == WA_INACTIVE) {
-                OnActivate(*face, form, LOWORD(wParam) != WA_INACTIVE);
-                return 0;
-            }
-            break;
-        case WM_KEYDOWN:
-            // The form itself has the focus after its control was disabled.
-            if (wParam == VK_TAB) Kit::MoveFocus(*face, nullptr, GetKeyState(VK_SHIFT) >= 0);
-            return 0;
-        case WM_SETCURSOR:
-            if (form.waited) {
-                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-                return TRUE;
-            }
-            break;
-        case WM_SYSCOMMAND:
-            // Minimizing the window minimizes the application to its entry
-            // in the task bar; the window goes with its owner.
-            if ((wParam & 0xFFF0) == SC_MINIMIZE && Kit::ApplicationWindow() != nullptr) {
-                ShowWindow(Kit::ApplicationWindow(), SW_MINIMIZE);
-                return 0;
-            }
-            break;
-        case WM_CLOSE:
-            // The close box, the system menu and Alt+F4 end the program as
-            // the exit button does; the shell destroys the window afterwards.
-            PostQuitMessage(0);
-            return 0;
-        default:
-            break;
+    if (message == WM_COMMAND) {
+        if (HIWORD(wParam) == BN_CLICKED) OnClicked(face->native(), reinterpret_cast<HWND>(lParam));
+        return 0;
     }
+    if (message == WM_CTLCOLORSTATIC) {
+        bool handled = false;
+        const LRESULT brush = OnLabelColour(face->native(), reinterpret_cast<HDC>(wParam),
+                                            reinterpret_cast<HWND>(lParam), handled);
+        if (handled) return brush;
+    }
+    LRESULT result = 0;
+    if (OnWindowMessage(*face, message, wParam, result)) return result;
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -202,6 +208,9 @@ TForm::TForm() : native_(std::make_unique<Native>())
 TForm::~TForm()
 {
     if (g_form == native_.get()) g_form = nullptr;
+    // What the window hears while it is destroyed goes to the system alone:
+    // the form it would tell is being taken down.
+    SetWindowLongPtrW(native_->window, GWLP_USERDATA, 0);
 }
 
 void TForm::SetCaption(std::string_view caption)

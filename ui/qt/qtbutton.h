@@ -6,10 +6,10 @@
 // clicks it while it has the focus (it is never a default button), and the
 // arrow keys move the focus to the next (right, down) or previous (left, up)
 // enabled control in tab order.
-class TButton : public QPushButton {
+class QtButton : public QPushButton {
     Q_OBJECT
 public:
-    explicit TButton(const QString &caption, QWidget *parent);
+    explicit QtButton(const QString &caption, QWidget *parent);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -5,10 +5,10 @@
 // A plain-text label that draws its text engraved while disabled, as the
 // system's own controls draw disabled text: the text in the light colour one
 // pixel right and down, and the grey text over it. Enabled, it is a QLabel.
-class TLabel : public QLabel {
+class QtLabel : public QLabel {
     Q_OBJECT
 public:
-    TLabel(const QString &text, QWidget *parent);
+    QtLabel(const QString &text, QWidget *parent);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

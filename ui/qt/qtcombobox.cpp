@@ -1,10 +1,10 @@
-#include "tcombobox.h"
+#include "qtcombobox.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <limits>
 
-TComboBox::TComboBox(QWidget *parent) : QComboBox(parent)
+QtComboBox::QtComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -19,7 +19,7 @@ TComboBox::TComboBox(QWidget *parent) : QComboBox(parent)
     QObject::disconnect(lineEdit(), &QLineEdit::returnPressed, nullptr, nullptr);
 }
 
-void TComboBox::SetItemHeight(int pixels)
+void QtComboBox::SetItemHeight(int pixels)
 {
     if (itemHeight_ == 0)
         connect(model(), &QAbstractItemModel::rowsInserted, this,
@@ -28,14 +28,14 @@ void TComboBox::SetItemHeight(int pixels)
     ApplyItemHeight(0, count() - 1);
 }
 
-void TComboBox::ApplyItemHeight(int first, int last)
+void QtComboBox::ApplyItemHeight(int first, int last)
 {
     // The list's delegate takes an item's size hint when it has one; the
     // width is left to the list, which is as wide as the combo box.
     for (int i = first; i <= last; ++i) setItemData(i, QSize(0, itemHeight_), Qt::SizeHintRole);
 }
 
-int TComboBox::FindPrefix(const QString &prefix) const
+int QtComboBox::FindPrefix(const QString &prefix) const
 {
     for (int i = 0; i < count(); ++i) {
         if (itemText(i).startsWith(prefix, Qt::CaseInsensitive)) return i;
@@ -43,7 +43,7 @@ int TComboBox::FindPrefix(const QString &prefix) const
     return -1;
 }
 
-void TComboBox::keyPressEvent(QKeyEvent *event)
+void QtComboBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Backspace) {
         ClearPositionKeepingText();
@@ -59,7 +59,7 @@ void TComboBox::keyPressEvent(QKeyEvent *event)
     QComboBox::keyPressEvent(event);
 }
 
-bool TComboBox::CompleteTyped(const QString &typed)
+bool QtComboBox::CompleteTyped(const QString &typed)
 {
     QLineEdit *edit = lineEdit();
     const int keep = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
@@ -74,7 +74,7 @@ bool TComboBox::CompleteTyped(const QString &typed)
     return true;
 }
 
-void TComboBox::ClearPositionKeepingText()
+void QtComboBox::ClearPositionKeepingText()
 {
     if (currentIndex() < 0) return;
     QLineEdit *edit = lineEdit();

@@ -13,10 +13,10 @@
 // - Backspace first clears the selected position, then edits the text.
 // The field never rewrites the user's text on its own: no pop-up completer,
 // no item matching when the field loses focus, no insertion on Enter.
-class TComboBox : public QComboBox {
+class QtComboBox : public QComboBox {
     Q_OBJECT
 public:
-    explicit TComboBox(QWidget *parent);
+    explicit QtComboBox(QWidget *parent);
 
     // The position whose item starts with prefix, ignoring case; -1 if none.
     int FindPrefix(const QString &prefix) const;

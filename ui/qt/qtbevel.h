@@ -3,10 +3,10 @@
 #include <QFrame>
 
 // A lowered box frame that only decorates: it takes no focus and no input.
-class TBevel : public QFrame {
+class QtBevel : public QFrame {
     Q_OBJECT
 public:
-    explicit TBevel(QWidget *parent) : QFrame(parent)
+    explicit QtBevel(QWidget *parent) : QFrame(parent)
     {
         setFrameStyle(QFrame::Box | QFrame::Sunken);
         setFocusPolicy(Qt::NoFocus);

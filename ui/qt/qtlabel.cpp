@@ -1,15 +1,15 @@
-#include "tlabel.h"
+#include "qtlabel.h"
 
 #include <QPainter>
 #include <QStyle>
 
-TLabel::TLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+QtLabel::QtLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void TLabel::paintEvent(QPaintEvent *event)
+void QtLabel::paintEvent(QPaintEvent *event)
 {
     if (isEnabled()) {
         QLabel::paintEvent(event);

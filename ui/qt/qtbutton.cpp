@@ -1,14 +1,14 @@
-#include "tbutton.h"
+#include "qtbutton.h"
 
 #include <QKeyEvent>
 
-TButton::TButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+QtButton::QtButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {
     setAutoDefault(false);
     setDefault(false);
 }
 
-void TButton::keyPressEvent(QKeyEvent *event)
+void QtButton::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
         case Qt::Key_Return:

@@ -180,11 +180,12 @@ TEST(Commands, EachSendsItsLineAndWritesItsAnswerAboveIt)
         entries += row.position == 4 ? 3 : 2;
         ASSERT_TRUE(WaitUntil([&] { return ListCount(client.list()) == entries; }));
         const std::vector<std::wstring> lines = ListLines(client.list());
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(entries));
         EXPECT_EQ(lines[0], row.entry);
         EXPECT_EQ(lines[1], kCommand + command);
         EXPECT_EQ(command, std::wstring(row.line.begin(), row.line.end() - 2));
     }
-    EXPECT_EQ(ListLines(client.list())[2], kDisconnected);
+    EXPECT_EQ(ListLines(client.list()).at(2), kDisconnected);
     EXPECT_TRUE(server.waitDone()) << "the client did not close after Quit";
     EXPECT_EQ(server.received(), wire);
     EXPECT_TRUE(server.failures().empty()) << testing::PrintToString(server.failures());

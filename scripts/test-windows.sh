@@ -44,6 +44,12 @@ wine_log=build/wine-prefix.log
 "$wineserver" -p >"$wine_log" 2>&1
 scripts/wine-run.sh wineboot --init >>"$wine_log" 2>&1
 scripts/wine-run.sh regedit /S tests/windows/prefix.reg >>"$wine_log" 2>&1
+# The desktop reads its settings when it starts, and wineboot has started it
+# already: the session that made the prefix ends (its registry saved), so that
+# the first test starts the desktop anew, as Wine's virtual desktop.
+"$wineserver" -k
+"$wineserver" -w
+"$wineserver" -p >>"$wine_log" 2>&1
 # Wine ends the session's own processes (services, the desktop) whenever no
 # program of the prefix runs, and starts them again for the next one; a
 # program that starts while they end can wait many seconds for its window.

@@ -35,6 +35,7 @@ std::wstring ModulePath()
 }
 
 HWND g_form = nullptr;
+bool g_formHiddenWithApplication = false;
 
 // Gives the activation to the form whenever the application's window would
 // take it (its task-bar entry clicked, Alt+Tab), unless a box is up.
@@ -44,11 +45,30 @@ void ActivateForm()
         SetActiveWindow(g_form);
 }
 
+// The form goes into the task bar with the application and comes back with
+// it. The system does so only for owned pop-up windows, and the form is an
+// overlapped one.
+void FollowApplication(WPARAM sizeType)
+{
+    if (g_form == nullptr) return;
+    if (sizeType == SIZE_MINIMIZED && IsWindowVisible(g_form)) {
+        g_formHiddenWithApplication = true;
+        ShowWindow(g_form, SW_HIDE);
+    } else if (sizeType == SIZE_RESTORED && g_formHiddenWithApplication) {
+        g_formHiddenWithApplication = false;
+        ShowWindow(g_form, SW_SHOW);
+        ActivateForm();
+    }
+}
+
 LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
         case WM_SETFOCUS:
             ActivateForm();
+            return 0;
+        case WM_SIZE:
+            FollowApplication(wParam);
             return 0;
         case WM_CLOSE:
             // The close command of the task-bar entry ends the program as
@@ -61,9 +81,7 @@ LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 // The application's own window: never seen itself (it has no size), it
-// bears the task-bar entry with the title and the icon, and owns the form,
-// which is hidden and shown again with it when it is minimized and
-// restored.
+// bears the task-bar entry with the title and the icon, and owns the form.
 HWND CreateApplicationWindow(const std::wstring &title)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -125,8 +143,14 @@ std::unique_ptr<TfrmMain> CreateForm(const std::wstring &fileName)
 void ShowApplication(HWND application, HWND form, int showCommand)
 {
     ShowWindow(application, SW_SHOWNOACTIVATE);
+    if (showCommand == SW_SHOWMINNOACTIVE) {
+        // The window is shown, without taking the activation, and goes with
+        // its owner into the task bar; restoring the entry brings it back.
+        ShowWindow(form, SW_SHOWNOACTIVATE);
+        ShowWindow(application, SW_SHOWMINNOACTIVE);
+        return;
+    }
     ShowWindow(form, showCommand == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-    if (showCommand == SW_SHOWMINNOACTIVE) ShowWindow(application, SW_SHOWMINNOACTIVE);
 }
 
 int RunMessageLoop()

@@ -188,9 +188,9 @@ void PostClick(HWND button)
     PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 }
 
-// While a handler waits, typing and clicks for the window are dropped; the
-// exit button's click arrives, and a close ends the wait and leaves the quit
-// for the event loop.
+// While a handler waits, the pointer shows it, typing and clicks for the
+// window are dropped; the exit button's click arrives, and a close ends the
+// wait and leaves the quit for the event loop.
 TEST_F(KitTest, TheWaitDropsTheWindowsInputButTheExitButtonAndTheClose)
 {
     int exits = 0;
@@ -199,6 +199,7 @@ TEST_F(KitTest, TheWaitDropsTheWindowsInputButTheExitButtonAndTheClose)
     PostMessageW(form.first->native().window, WM_CHAR, L'x', 0);
     PostClick(form.second->native().window);
     EXPECT_TRUE(form.KeepWaiting());
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
     EXPECT_EQ(form.first->Text(), "one");
     EXPECT_TRUE(form.first->Focused());
     PostClick(form.button->native().window);

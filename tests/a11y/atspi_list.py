@@ -6,60 +6,21 @@ communication list read item by item, before and after a second connect
 clears it, against a scripted server on 127.0.0.1. Expects a private D-Bus session (dbus-run-session) around it.
 Usage: atspi_list.py PROGRAM"""
 
-import socket
 import sys
-import threading
 
-from atspi_session import TIME_LIMIT, fail, find, items, press, program_window, wait_for
-
-GREETING = "Welcome"
-ANSWER = "2026-12-15"
-
-
-def scripted_server():
-    """Greets each client in turn and answers each line with a fixed date."""
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(1)
-    listener.settimeout(TIME_LIMIT)
-
-    def serve():
-        while True:
-            try:
-                client, _ = listener.accept()
-            except OSError:
-                return
-            answer(client)
-
-    def answer(client):
-        client.settimeout(TIME_LIMIT)
-        client.sendall((GREETING + "\r\n").encode())
-        pending = b""
-        while True:
-            try:
-                data = client.recv(4096)
-            except OSError:
-                return
-            if not data:
-                return
-            pending += data
-            while b"\n" in pending:
-                _, pending = pending.split(b"\n", 1)
-                client.sendall((ANSWER + "\r\n").encode())
-
-    threading.Thread(target=serve, daemon=True).start()
-    return listener.getsockname()[1]
+from atspi_session import (ANSWER, GREETING, ScriptedServer, fail, find, items, press,
+                           program_window, wait_for)
 
 
 def main():
     if len(sys.argv) != 2:
         fail(__doc__)
-    port = scripted_server()
+    server = ScriptedServer()
     import pyatspi
 
     with program_window(sys.argv[1]) as frame:
         port_field = wait_for("the port field", lambda: find(frame, pyatspi.ROLE_TEXT, "端口"))
-        port_field.queryEditableText().setTextContents(str(port))
+        port_field.queryEditableText().setTextContents(str(server.port))
         press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "连接"))
 
         listbox = wait_for("the list", lambda: find(frame, pyatspi.ROLE_LIST, "与服务器通信"))

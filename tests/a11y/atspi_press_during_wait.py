@@ -7,67 +7,17 @@ wire, and the list as after one exchange.
 Expects a private X server and D-Bus session around it.
 Usage: atspi_press_during_wait.py PROGRAM"""
 
-import socket
 import sys
-import threading
 
-from atspi_session import TIME_LIMIT, fail, find, items, press, program_window, wait_for
-
-GREETING = "Welcome"
-ANSWER = "2026-12-15"
-
-
-class HoldingServer:
-    """Greets one client and answers each line with a fixed date; the
-    answer to the first line waits until release() is called. Records every
-    byte received."""
-
-    def __init__(self):
-        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self.listener.bind(("127.0.0.1", 0))
-        self.listener.listen(1)
-        self.listener.settimeout(TIME_LIMIT)
-        self.port = self.listener.getsockname()[1]
-        self.released = threading.Event()
-        self.lock = threading.Lock()
-        self.received = b""
-        threading.Thread(target=self.serve, daemon=True).start()
-
-    def release(self):
-        self.released.set()
-
-    def bytes_received(self):
-        with self.lock:
-            return self.received
-
-    def serve(self):
-        try:
-            client, _ = self.listener.accept()
-        except OSError:
-            return
-        client.settimeout(TIME_LIMIT)
-        client.sendall((GREETING + "\r\n").encode())
-        pending = b""
-        while True:
-            try:
-                data = client.recv(4096)
-            except OSError:
-                return
-            if not data:
-                return
-            with self.lock:
-                self.received += data
-            pending += data
-            while b"\n" in pending:
-                _, pending = pending.split(b"\n", 1)
-                self.released.wait(TIME_LIMIT)
-                client.sendall((ANSWER + "\r\n").encode())
+from atspi_session import (ANSWER, GREETING, ScriptedServer, fail, find, items, press,
+                           program_window, wait_for)
 
 
 def main():
     if len(sys.argv) != 2:
         fail(__doc__)
-    server = HoldingServer()
+    # The answer to the first command waits until the second press is made.
+    server = ScriptedServer(held=True)
     import pyatspi
 
     with program_window(sys.argv[1]) as frame:

@@ -1,16 +1,74 @@
 """What the AT-SPI checks share: the accessibility bus, the program started
 with its accessibility bridge on and found there as a screen reader finds
 it, and bounded waits on what the reader sees. Expects a private X server and
-D-Bus session around the check (tests/support/xvfb-session.sh)."""
+D-Bus session around the check (tests/support/xvfb-session.sh), and the
+scripted server the program talks to."""
 
 import contextlib
 import os
+import socket
 import subprocess
 import sys
+import threading
 import time
 
 CAPTION = "基于tcp的简单客户/服务器程序－客户端"
 TIME_LIMIT = 30.0
+GREETING = "Welcome"
+ANSWER = "2026-12-15"
+
+
+class ScriptedServer:
+    """Serves one client after another on 127.0.0.1: greets it and answers
+    each line with a fixed date. Records every byte received. A held server
+    keeps its answers back until release() is called."""
+
+    def __init__(self, held=False):
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(1)
+        self.listener.settimeout(TIME_LIMIT)
+        self.port = self.listener.getsockname()[1]
+        self.released = threading.Event()
+        if not held:
+            self.released.set()
+        self.lock = threading.Lock()
+        self.received = b""
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def release(self):
+        self.released.set()
+
+    def bytes_received(self):
+        with self.lock:
+            return self.received
+
+    def serve(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            self.answer(client)
+
+    def answer(self, client):
+        client.settimeout(TIME_LIMIT)
+        client.sendall((GREETING + "\r\n").encode())
+        pending = b""
+        while True:
+            try:
+                data = client.recv(4096)
+            except OSError:
+                return
+            if not data:
+                return
+            with self.lock:
+                self.received += data
+            pending += data
+            while b"\n" in pending:
+                _, pending = pending.split(b"\n", 1)
+                self.released.wait(TIME_LIMIT)
+                client.sendall((ANSWER + "\r\n").encode())
 
 
 def fail(message):

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "boxrecorder.h"
+#include "exception.h"
 #include "formwidgets.h"
 #include "idtcpclient.h"
 #include "messagebox.h"
@@ -57,8 +58,10 @@ public:
         return recorder.boxes.empty() ? QString() : recorder.boxes.back().text;
     }
 
-    std::unique_ptr<TfrmMain> form = std::make_unique<TfrmMain>(
-        [this](const std::exception &error) { escaped.push_back(ErrorText(error)); });
+    std::unique_ptr<TfrmMain> form =
+        std::make_unique<TfrmMain>([this](const std::exception &error) {
+            escaped.push_back(QString::fromStdString(MessageOf(error)));
+        });
     FormWidgets ui{*form};
     BoxRecorder recorder;
     std::vector<ShownBox> &boxes = recorder.boxes;

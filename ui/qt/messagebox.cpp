@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "controls.h"
-#include "exception.h"
 
 QString ApplicationTitle() { return QCoreApplication::applicationName(); }
 
@@ -34,10 +33,4 @@ void ShowMessage(std::string_view text)
 {
     ShowBox(QMessageBox::NoIcon, ApplicationTitle(),
             QString::fromUtf8(text.data(), qsizetype(text.size())));
-}
-
-QString ErrorText(const std::exception &error)
-{
-    const std::string message = MessageOf(error);
-    return QString::fromUtf8(message.data(), qsizetype(message.size()));
 }

@@ -2,7 +2,6 @@
 
 #include <QMessageBox>
 #include <QString>
-#include <exception>
 
 // The application title: the caption of every message box.
 QString ApplicationTitle();
@@ -17,6 +16,3 @@ void ShowBox(QMessageBox::Icon icon, const QString &caption, const QString &text
 // Texts from the network and the error table end lines with CR LF; a label
 // wants LF alone.
 QString ToDisplayLines(QString text);
-
-// The whole text of an error for a box, NUL bytes included.
-QString ErrorText(const std::exception &error);

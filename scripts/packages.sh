@@ -27,9 +27,11 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-
 RUN_PACKAGES=(fonts-noto-cjk iproute2)
 # The tests and benchmarks: GoogleTest, Google Benchmark, the private X server
 # and D-Bus session the screen-reader test runs in (xdpyinfo, from x11-utils,
-# tells when that X server answers), and ccache for repeated builds.
+# tells when that X server answers), clang with its sanitizer runtimes for
+# the sanitizer build, and ccache for repeated builds.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
-               python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xvfb x11-utils ccache)
+               python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xvfb x11-utils
+               clang libclang-rt-14-dev ccache)
 # scripts/lint.sh: formatting and static checks.
 LINT_PACKAGES=(clang-format-14 clang-tidy-14)
 # scripts/package.sh: the icons rendered at install time, and the checks of

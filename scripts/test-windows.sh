@@ -16,8 +16,9 @@
 # build/<preset>/passed-on-retry.txt, so a real flake cannot hide behind it.
 #
 # Wine runs a 32-bit program only where the kernel runs 32-bit Linux
-# programs (its IA-32 emulation): where it does not, the i686 build is built
-# and packed all the same, and the run says loudly that its tests did not run.
+# programs (its IA-32 emulation): where it does not, only the i686 program is
+# built and packed, its tests are not built, and the run says loudly that
+# they did not run.
 # Usage: scripts/test-windows.sh (scripts/test.sh runs it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,12 +65,14 @@ exec 9>"$keep_session"
 # kernel runs 32-bit programs.
 runs_32bit() { /usr/lib/wine/wine --version >/dev/null 2>&1; }
 
-# Builds one Windows preset (its zip included) and, unless told not to, runs
-# its tests, each failure once more.
+# Builds one Windows preset and runs its tests, each failure once more; told
+# not to run them, builds only the program and its zip.
 build_and_test() {
     local preset=$1 run_tests=$2 build=build/$1 start=$SECONDS
+    local targets=()
+    [ "$run_tests" = yes ] || targets=(--target windows_zip)
     cmake --preset "$preset"
-    cmake --build --preset "$preset" -j "$jobs"
+    cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
     echo "==== $preset: built in $((SECONDS - start)) s"
     [ "$run_tests" = yes ] || return 0
 
@@ -92,7 +95,7 @@ if runs_32bit; then
     build_and_test win32 yes
 else
     build_and_test win32 no
-    not_run="The i686 tests (preset win32) did NOT run: this machine's kernel runs no 32-bit programs, which Wine's 32-bit loader is; the i686 build was built and packed only."
+    not_run="The i686 tests (preset win32) were NOT built or run: this machine's kernel runs no 32-bit programs, which Wine's 32-bit loader is; only the i686 program was built and packed."
 fi
 build_and_test win64 yes
 

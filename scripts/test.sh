@@ -5,12 +5,14 @@
 #   built, not run; runs the tests; checks that no Qt reaches the Qt-free
 #   code; builds the .deb from the same build and checks it
 #   (scripts/package.sh);
-# - builds the tests again under AddressSanitizer and UndefinedBehaviorSanitizer
-#   (preset sanitize, no benchmarks) and runs them, while the lint
-#   (scripts/lint.sh, over the ci build) runs beside them;
+# - lints (scripts/lint.sh, over the ci build) beside every step from here
+#   to the fuzz step;
+# - builds the tests again with clang under AddressSanitizer and
+#   UndefinedBehaviorSanitizer (preset sanitize, no benchmarks) and runs them;
 # - builds the program, the client component and their tests for 32- and
 #   64-bit Windows, packs each build's zip and runs the tests under Wine
-#   (scripts/test-windows.sh);
+#   (scripts/test-windows.sh; the 32-bit tests only where the kernel runs
+#   32-bit programs);
 # - runs every fuzz target for a short fixed time (scripts/fuzz.sh).
 # Prints how long each step took, and the tests that passed only on their
 # second try under Wine.
@@ -60,9 +62,9 @@ summary() {
 trap summary EXIT
 rm -f build/*/passed-on-retry.txt
 
-# The lint needs the processor throughout, while the tests mostly wait on
-# sockets and processes: it runs beside the sanitizer tests and the Windows
-# step, its output kept in build/lint.log and shown when it is joined.
+# The lint needs the processor throughout, while the tests and the package's
+# checks leave a core idle much of the time: it runs beside them and the
+# builds, its output kept in build/lint.log and shown when it is joined.
 lint_pid=""
 start_lint() {
     lint_start=$SECONDS
@@ -86,10 +88,10 @@ step "ci: tests" ctest --preset ci -j "$jobs"
 # The component, the server and their tests build without Qt: no Qt include
 # path reaches them here, and the Windows builds have no Qt at all.
 step "ci: Qt-free check" scripts/check-qt-free.sh build/ci/compile_commands.json
+start_lint
 step "package (from the ci build)" scripts/package.sh build/ci
 
 step "sanitize: build" build_preset sanitize
-start_lint
 step "sanitize: tests" ctest --preset sanitize -j "$jobs"
 
 step "Windows: build, tests under Wine" scripts/test-windows.sh

@@ -308,8 +308,12 @@ TEST(Server, APeerHoldsOnlyItsShareOfTheConnections)
 
 TEST(Server, ConnectsAndClosesOfOneAddressAreLoggedAtARate)
 {
-    RunningServer server;
     constexpr int kConnections = 300;
+    // A loaded server may see a close long after the client's next connect:
+    // the limit per address must not turn a late close into a refusal.
+    ServerOptions options;
+    options.maxPerAddress = kConnections;
+    RunningServer server(options);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kConnections; ++i) {
         RawClient client(server.port(), 0, "127.0.0.2");

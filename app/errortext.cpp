@@ -20,8 +20,8 @@ std::string_view LastCharacter(std::string_view text)
 std::string HexAddress(const void *address)
 {
     char digits[2 * sizeof(void *) + 1];
-    std::snprintf(digits, sizeof digits, "%0*jX", int(2 * sizeof(void *)),
-                  std::uintmax_t(reinterpret_cast<std::uintptr_t>(address)));
+    const auto value = static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(address));
+    std::snprintf(digits, sizeof digits, "%0*jX", static_cast<int>(2 * sizeof(void *)), value);
     return digits;
 }
 

@@ -34,6 +34,8 @@ public:
     // in then starts at the offending bytes.
     int convert(std::string_view &in, std::string &out)
     {
+        // What iconv returns when it stops short.
+        constexpr auto kFailed = static_cast<size_t>(-1);
         char buffer[1024];
         while (!in.empty()) {
             char *src = const_cast<char *>(in.data());
@@ -41,7 +43,7 @@ public:
             char *dst = buffer;
             size_t dstLeft = sizeof buffer;
             size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-            int err = rc == static_cast<size_t>(-1) ? errno : 0;
+            int err = rc == kFailed ? errno : 0;
             out.append(buffer, static_cast<size_t>(dst - buffer));
             in.remove_prefix(in.size() - srcLeft);
             if (err != 0 && err != E2BIG) return err;

@@ -26,8 +26,8 @@ std::optional<std::uint32_t> AddressWithoutLookup(const std::string &host)
     for (char &c : upper) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    if (upper == "LOCALHOST") return DottedIPv4Address("127.0.0.1").value();
-    if (const auto address = DottedIPv4Address(host)) return *address;
+    if (upper == "LOCALHOST") return DottedIPv4Address("127.0.0.1");
+    if (auto address = DottedIPv4Address(host)) return address;
     // A name holds no NUL byte. The system's lookup would read the text only
     // up to it and find the host named by that part, so such a text is
     // unknown here, whichever socket layer is linked.

@@ -58,8 +58,7 @@ constexpr std::array<std::pair<int, const char *>, 39> kTexts{{
 
 std::string SocketErrorText(int code)
 {
-    const auto it = std::find_if(kTexts.begin(), kTexts.end(),
-                                 [code](const auto &entry) { return entry.first == code; });
+    const auto it = std::ranges::find(kTexts, code, &decltype(kTexts)::value_type::first);
     return it == kTexts.end() ? std::string() : std::string(it->second);
 }
 

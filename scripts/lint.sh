@@ -38,7 +38,7 @@ patterns=()
 for file in "${files[@]}"; do patterns+=("^$(literal "$file")\$"); done
 headers="^$(literal "$root")/(app|ui|ui/qt|client|server)/[^/]*\.h\$"
 status=0
-run-clang-tidy-14 -p "$build" -j "$jobs" -quiet -header-filter="$headers" "${patterns[@]}" ||
+run-clang-tidy-22 -p "$build" -j "$jobs" -quiet -hide-progress -header-filter="$headers" "${patterns[@]}" ||
     status=$?
 echo "Lint: clang-tidy over ${#files[@]} files, $((SECONDS - start)) s"
 exit "$status"

@@ -32,8 +32,9 @@ RUN_PACKAGES=(fonts-noto-cjk iproute2)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xvfb x11-utils
                clang libclang-rt-14-dev ccache)
-# scripts/lint.sh: formatting and static checks.
-LINT_PACKAGES=(clang-format-14 clang-tidy-14)
+# scripts/lint.sh: formatting, and the static checks with a clang-tidy that
+# skips the system's headers (a third of clang-tidy 14's time here).
+LINT_PACKAGES=(clang-format-14 clang-tidy-22)
 # scripts/package.sh: the icons rendered at install time, and the checks of
 # the .deb it builds.
 PACKAGE_PACKAGES=(librsvg2-bin lintian desktop-file-utils)

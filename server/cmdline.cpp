@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -23,7 +24,7 @@ std::optional<int> parseCount(const std::string &text, int most)
     char *end = nullptr;
     errno = 0;
     const unsigned long value = std::strtoul(text.c_str(), &end, 10);
-    if (*end != '\0' || errno != 0 || value > static_cast<unsigned long>(most)) return std::nullopt;
+    if (*end != '\0' || errno != 0 || std::cmp_greater(value, most)) return std::nullopt;
     return static_cast<int>(value);
 }
 
@@ -31,7 +32,7 @@ std::optional<int> parseCount(const std::string &text, int most)
 std::pair<std::string, std::optional<std::string>> splitOption(const std::string &arg)
 {
     const auto eq = arg.find('=');
-    if (arg.rfind("--", 0) != 0 || eq == std::string::npos) return {arg, std::nullopt};
+    if (!arg.starts_with("--") || eq == std::string::npos) return {arg, std::nullopt};
     return {arg.substr(0, eq), arg.substr(eq + 1)};
 }
 

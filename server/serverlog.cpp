@@ -11,10 +11,10 @@ ServerLog::ServerLog(const ServerOptions &options) : sink_(options.log)
 
 void ServerLog::line(std::string_view text)
 {
-    if (sink_) {
-        sink_(text);
-    } else {
+    if (writer_) {
         writer_->add(text);
+    } else {
+        sink_(text);
     }
 }
 

@@ -6,7 +6,8 @@ namespace LayoutScale {
 
 int Scaled(int designPixels, int textHeight)
 {
-    return static_cast<int>(std::lround(double(designPixels) * textHeight / kDesignTextHeight));
+    return static_cast<int>(
+        std::lround(static_cast<double>(designPixels) * textHeight / kDesignTextHeight));
 }
 
 int TextHeightAt(int dotsPerInch)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -48,9 +49,7 @@ void LineStore::Clear()
 QString LineStore::At(qsizetype position) const
 {
     const qsizetype line = size() - 1 - position;
-    const auto after = std::upper_bound(
-        blocks_.begin(), blocks_.end(), line,
-        [](qsizetype wanted, const Block &block) { return wanted < block.firstLine; });
+    const auto after = std::ranges::upper_bound(blocks_, line, std::less{}, &Block::firstLine);
     const Block &block = *(after - 1);
     const bool lastInBlock =
         after == blocks_.end() ? line == size() - 1 : line + 1 == after->firstLine;

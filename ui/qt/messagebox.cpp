@@ -32,5 +32,5 @@ void ShowBox(QMessageBox::Icon icon, const QString &caption, const QString &text
 void ShowMessage(std::string_view text)
 {
     ShowBox(QMessageBox::NoIcon, ApplicationTitle(),
-            QString::fromUtf8(text.data(), qsizetype(text.size())));
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }

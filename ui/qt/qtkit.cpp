@@ -34,7 +34,7 @@ const QColor kMaroon(0x80, 0x00, 0x00);
 
 QString ToQt(std::string_view utf8)
 {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 std::string FromQt(const QString &text) { return text.toStdString(); }

@@ -8,7 +8,7 @@
 namespace {
 
 // Steps on a buffer with a 100-byte limit: append n bytes, or mark n sent.
-struct Step {
+struct BufferStep {
     enum { Append, Send } kind;
     std::size_t bytes;
     bool accepted = true;  // for Append
@@ -16,28 +16,35 @@ struct Step {
 
 struct Case {
     const char *name;
-    std::vector<Step> steps;
+    std::vector<BufferStep> steps;
     std::size_t pendingAfter;
 };
 
 const Case kCases[] = {
-    {"fills to the limit", {{Step::Append, 60}, {Step::Append, 40}}, 100},
-    {"refuses past the limit", {{Step::Append, 60}, {Step::Append, 41, false}}, 60},
+    {"fills to the limit", {{BufferStep::Append, 60}, {BufferStep::Append, 40}}, 100},
+    {"refuses past the limit", {{BufferStep::Append, 60}, {BufferStep::Append, 41, false}}, 60},
     // 30 sent of 60: the sent part is moved out, so 60 more fit.
-    {"sent bytes make room", {{Step::Append, 60}, {Step::Send, 30}, {Step::Append, 60}}, 90},
-    {"pending still counts", {{Step::Append, 60}, {Step::Send, 10}, {Step::Append, 51, false}}, 50},
+    {"sent bytes make room",
+     {{BufferStep::Append, 60}, {BufferStep::Send, 30}, {BufferStep::Append, 60}},
+     90},
+    {"pending still counts",
+     {{BufferStep::Append, 60}, {BufferStep::Send, 10}, {BufferStep::Append, 51, false}},
+     50},
     {"drained, starts over",
-     {{Step::Append, 100}, {Step::Send, 100}, {Step::Append, 100}, {Step::Send, 99}},
+     {{BufferStep::Append, 100},
+      {BufferStep::Send, 100},
+      {BufferStep::Append, 100},
+      {BufferStep::Send, 99}},
      1},
     {"a steady backlog never grows it",
-     {{Step::Append, 70},
-      {Step::Send, 40},
-      {Step::Append, 40},
-      {Step::Send, 40},
-      {Step::Append, 40},
-      {Step::Send, 40},
-      {Step::Append, 40},
-      {Step::Send, 40}},
+     {{BufferStep::Append, 70},
+      {BufferStep::Send, 40},
+      {BufferStep::Append, 40},
+      {BufferStep::Send, 40},
+      {BufferStep::Append, 40},
+      {BufferStep::Send, 40},
+      {BufferStep::Append, 40},
+      {BufferStep::Send, 40}},
      30},
 };
 
@@ -48,8 +55,8 @@ TEST_P(OutputBufferCases, HoldsAtMostItsLimitCountingSentBytes)
     OutputBuffer out(100);
     std::string queued, sent;
     char next = 'a';
-    for (const Step &step : GetParam().steps) {
-        if (step.kind == Step::Append) {
+    for (const BufferStep &step : GetParam().steps) {
+        if (step.kind == BufferStep::Append) {
             const std::string bytes(step.bytes, next++);
             EXPECT_EQ(out.append(bytes), step.accepted);
             if (step.accepted) queued += bytes;

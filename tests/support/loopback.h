@@ -12,6 +12,10 @@
 using TestSocket = std::intptr_t;
 inline constexpr TestSocket kNoTestSocket = -1;
 
+// How long the loopback servers wait in one poll: short, so that a stop
+// request from their destructor is seen quickly.
+inline constexpr int kPollSliceMs = 20;
+
 // A TCP socket listening on 127.0.0.1, on a port the system picked.
 struct LoopbackListener {
     TestSocket fd = kNoTestSocket;

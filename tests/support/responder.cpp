@@ -6,10 +6,6 @@
 
 namespace {
 
-// Waits for a client in slices this long, so the destructor's stop request
-// is seen quickly.
-constexpr int kSliceMs = 20;
-
 // Writes all of `bytes` with the stream call (see the class comment); false
 // when the connection fails or takes only part of them.
 bool WriteAll(TestSocket s, const std::string &bytes)
@@ -40,7 +36,7 @@ Responder::~Responder()
 
 void Responder::serve()
 {
-    while (!stop_ && !TestSockets::WaitReadable(listenFd_, kSliceMs)) {
+    while (!stop_ && !TestSockets::WaitReadable(listenFd_, kPollSliceMs)) {
     }
     if (stop_) return;
     const TestSocket s = TestSockets::Accept(listenFd_);

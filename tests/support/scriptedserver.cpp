@@ -7,15 +7,12 @@
 
 namespace {
 
-// Polls in short slices so the destructor's stop request is seen quickly.
-constexpr int kSliceMs = 20;
-
 int SliceUntil(std::chrono::steady_clock::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return 0;
-    return static_cast<int>(std::min<long long>(left.count(), kSliceMs));
+    return static_cast<int>(std::min<long long>(left.count(), kPollSliceMs));
 }
 
 std::string Printable(const std::string &bytes)
@@ -185,7 +182,7 @@ void ScriptedServer::run(std::vector<Step> script)
             case Step::Hold:
                 ++holds;
                 while (!stop_ && releases_ < holds && Clock::now() < deadline) {
-                    const auto slice = Clock::now() + std::chrono::milliseconds(kSliceMs);
+                    const auto slice = Clock::now() + std::chrono::milliseconds(kPollSliceMs);
                     if (clientOpen) {
                         clientOpen = pump(std::min(slice, deadline), 0);
                     } else {

@@ -100,4 +100,6 @@ step "lint: waited for" join_lint
 # Each target long enough to replay its seeds and mutate; a crash fails the
 # run. A long campaign is in the README ("Fuzz it").
 # All at once: each still runs for its 10 s.
-step "fuzz: build, 10 s a target" env FUZZ_SECONDS="${FUZZ_SECONDS:-10}" FUZZ_JOBS=4 scripts/fuzz.sh
+fuzz_targets=(tests/fuzz/*_fuzz.cpp)
+step "fuzz: build, 10 s a target" env FUZZ_SECONDS="${FUZZ_SECONDS:-10}" \
+    FUZZ_JOBS="${#fuzz_targets[@]}" scripts/fuzz.sh

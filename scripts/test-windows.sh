@@ -4,10 +4,7 @@
 # build's tests under Wine: the component's tests and, where the program is
 # built, the driver that works the real tcpclient.exe through its window.
 # Everything runs in a private X server (tests/support/xvfb-session.sh) and in
-# one Wine prefix made for the run in a temporary folder, with Wine's virtual
-# desktop and the Chinese font names mapped to an installed CJK font
-# (tests/windriver/prefix.reg); the prefix is gone at the end together with the
-# Wine server that serves it.
+# one Wine prefix made for the run (scripts/wine-session.sh).
 #
 # A failing test runs once more before it counts as failed: now and then
 # Wine's own server takes a socket's pending reset before the program's
@@ -31,35 +28,9 @@ fi
 
 jobs=$(nproc)
 
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tcpclient-wine.XXXXXX")
-export WINEPREFIX
-wineserver=/usr/lib/wine/wineserver64
-[ -x "$wineserver" ] || wineserver=wineserver
-trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
-
-# Wine's own output goes to a file: a background wineserver would hold a
-# pipe open for seconds after the command ended.
 mkdir -p build
-wine_log=build/wine-prefix.log
-# One Wine server for the whole run, kept up between the test programs.
-"$wineserver" -p >"$wine_log" 2>&1
-scripts/wine-run.sh wineboot --init >>"$wine_log" 2>&1
-scripts/wine-run.sh regedit /S tests/windriver/prefix.reg >>"$wine_log" 2>&1
-# The desktop reads its settings when it starts, and wineboot has started it
-# already: the session that made the prefix ends (its registry saved), so that
-# the first test starts the desktop anew, as Wine's virtual desktop.
-"$wineserver" -k
-"$wineserver" -w
-"$wineserver" -p >>"$wine_log" 2>&1
-# Wine ends the session's own processes (services, the desktop) whenever no
-# program of the prefix runs, and starts them again for the next one; a
-# program that starts while they end can wait many seconds for its window.
-# A command interpreter reading a pipe held open until the end of the run
-# keeps the session up throughout.
-keep_session=$WINEPREFIX/keep-session
-mkfifo "$keep_session"
-scripts/wine-run.sh cmd <"$keep_session" >>"$wine_log" 2>&1 &
-exec 9>"$keep_session"
+source scripts/wine-session.sh
+start_wine_session build/wine-prefix.log
 
 # Debian's wine32 puts the 32-bit loader here; it starts only where the
 # kernel runs 32-bit programs.

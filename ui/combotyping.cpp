@@ -39,9 +39,8 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
 
 int FindPrefix(const std::vector<std::string> &items, std::string_view prefix)
 {
-    const auto match = std::find_if(items.begin(), items.end(), [prefix](const std::string &item) {
-        return StartsWithIgnoringCase(item, prefix);
-    });
+    const auto match = std::ranges::find_if(
+        items, [prefix](const std::string &item) { return StartsWithIgnoringCase(item, prefix); });
     return match == items.end() ? -1 : static_cast<int>(match - items.begin());
 }
 

@@ -13,6 +13,9 @@ public:
     // The steps, in the kit's toolkit.
     class Toolkit {
     public:
+        Toolkit(const Toolkit &) = delete;
+        Toolkit &operator=(const Toolkit &) = delete;
+
         virtual void ShowWaitCursor() = 0;
         virtual void RestoreCursor() = 0;
         // Handles what the event queue holds, dropping the window's input.
@@ -25,8 +28,6 @@ public:
 
     protected:
         Toolkit() = default;
-        Toolkit(const Toolkit &) = delete;
-        Toolkit &operator=(const Toolkit &) = delete;
         ~Toolkit() = default;
     };
 

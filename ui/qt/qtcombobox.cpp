@@ -11,9 +11,9 @@ namespace {
 // The field's places are UTF-16 units; the typing rules count characters.
 int CharactersIn(const QString &text) { return static_cast<int>(text.toUcs4().size()); }
 
-qsizetype UnitsOf(const QString &text, int characters)
+int UnitsOf(const QString &text, int characters)
 {
-    qsizetype units = 0;
+    int units = 0;
     for (int i = 0; i < characters && units < text.size(); ++i) {
         const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size() &&
                           text.at(units + 1).isLowSurrogate();
@@ -69,6 +69,7 @@ ComboField QtComboBox::Field() const
 std::vector<std::string> QtComboBox::Items() const
 {
     std::vector<std::string> items;
+    items.reserve(static_cast<std::size_t>(count()));
     for (int i = 0; i < count(); ++i) items.push_back(itemText(i).toStdString());
     return items;
 }
@@ -116,8 +117,8 @@ void QtComboBox::Backspace(bool fieldEdits)
     // The deletion as an edit of the field, which its undo takes like its own.
     QLineEdit *edit = lineEdit();
     const QString text = edit->text();
-    edit->setSelection(UnitsOf(text, after.selectionStart),
-                       text.size() - QString::fromStdString(after.text).size());
+    const auto deleted = text.size() - QString::fromStdString(after.text).size();
+    edit->setSelection(UnitsOf(text, after.selectionStart), static_cast<int>(deleted));
     edit->del();
 }
 
@@ -125,8 +126,8 @@ void QtComboBox::ShowField(const ComboField &field)
 {
     QLineEdit *edit = lineEdit();
     const QString text = QString::fromStdString(field.text);
-    const qsizetype start = UnitsOf(text, field.selectionStart);
-    const qsizetype end = UnitsOf(text, field.selectionStart + field.selectionLength);
+    const int start = UnitsOf(text, field.selectionStart);
+    const int end = UnitsOf(text, field.selectionStart + field.selectionLength);
     setCurrentIndex(field.position);  // shows the item's text; -1 empties the field
     edit->setText(text);
     if (end > start)

@@ -26,6 +26,9 @@ struct TypedCase {
     std::optional<ComboField> after;
 };
 
+// A row is named by its name, in test names too.
+void PrintTo(const TypedCase &row, std::ostream *out) { *out << row.name; }
+
 class TypedTest : public ::testing::TestWithParam<TypedCase> {};
 
 TEST_P(TypedTest, CompletesFromTheItems)
@@ -78,6 +81,9 @@ struct BackspaceCase {
     ComboField before;
     ComboField after;
 };
+
+// A row is named by its name, in test names too.
+void PrintTo(const BackspaceCase &row, std::ostream *out) { *out << row.name; }
 
 class BackspaceTest : public ::testing::TestWithParam<BackspaceCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 TEST(LayoutScaleTest, TextHeightFollowsTheResolution)
@@ -24,6 +26,9 @@ struct WidthCase {
     int textHeight;
     int width;
 };
+
+// A row is named by its name, in test names too.
+void PrintTo(const WidthCase &row, std::ostream *out) { *out << row.name; }
 
 class TextWidthTest : public ::testing::TestWithParam<WidthCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -40,6 +41,9 @@ struct WaitCase {
     const char *answers;
     const char *steps;
 };
+
+// A row is named by its name, in test names too.
+void PrintTo(const WaitCase &row, std::ostream *out) { *out << row.name; }
 
 class WaitStateTest : public ::testing::TestWithParam<WaitCase> {};
 

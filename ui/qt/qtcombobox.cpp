@@ -79,7 +79,8 @@ void QtComboBox::keyPressEvent(QKeyEvent *event)
     const bool plain =
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (event->key() == Qt::Key_Backspace) {
-        // With Ctrl (a word at a time) the field's own Backspace edits.
+        // With Ctrl, Alt or Meta (Ctrl+Backspace takes a word) the field's own
+        // Backspace edits the text; the position is cleared all the same.
         Backspace(!plain);
         if (plain) {
             event->accept();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 
 namespace {
 
@@ -83,10 +82,9 @@ constexpr LowerRun kLowerRuns[] = {
 
 char32_t LowerCase(char32_t c)
 {
-    const auto run =
-        std::lower_bound(std::begin(kLowerRuns), std::end(kLowerRuns), c,
-                         [](const LowerRun &r, char32_t code) { return r.last < code; });
-    if (run == std::end(kLowerRuns) || c < run->first || (c - run->first) % run->stride != 0)
+    const auto *run = std::ranges::lower_bound(kLowerRuns, c, {}, &LowerRun::last);
+    if (run == std::ranges::end(kLowerRuns) || c < run->first ||
+        (c - run->first) % run->stride != 0)
         return c;
     return static_cast<char32_t>(static_cast<std::int32_t>(c) + run->delta);
 }

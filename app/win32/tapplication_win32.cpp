@@ -133,9 +133,12 @@ void TApplication::DestroyForm()
 LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        const auto *creation = reinterpret_cast<const CREATESTRUCTW *>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+        // The window is known from its first message on, before
+        // CreateWindowExW returns it.
+        auto *creating = static_cast<TApplication *>(
+            reinterpret_cast<const CREATESTRUCTW *>(lParam)->lpCreateParams);
+        creating->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
     }
     auto *application = reinterpret_cast<TApplication *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (application == nullptr) return DefWindowProcW(window, message, wParam, lParam);

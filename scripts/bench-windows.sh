@@ -21,9 +21,12 @@ pairs=${1:-30}
 build=$PWD/build/winbench
 cmake --preset winbench
 cmake --build --preset winbench -j "$(nproc)"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
 source scripts/wine-session.sh
 start_wine_session "$build/wine-prefix.log"
-# A Unix path names the file on the drive that maps /, Wine's current one.
+# The program as it ships, stripped, from the zip's folder; a Unix path
+# names the file on the drive that maps /, Wine's current one.
 scripts/wine-run.sh "$build/bench/win32/bench_startup_win32.exe" \
-    "$build/app/win32/tcpclient.exe" "$build/bench/win32/bench_bare_window.exe" "$pairs"
+    "$build/packaging/windows/tcpclient-$version-win64/tcpclient.exe" \
+    "$build/bench/win32/bench_bare_window.exe" "$pairs"

@@ -34,12 +34,17 @@ struct TControl::Native {
     bool hasOwnFont = false;
     int itemHeight = 0;   // rows of the list, 0: the font's
     int fieldHeight = 0;  // the combo box's closed height, 0: the font's
+    bool placed = false;  // the combo box has had its bounds
 };
 
 struct TForm::Native {
     ~Native();
 
     HWND window = nullptr;
+    // The screen's text height, read once: the program is aware of the
+    // system's resolution (its manifest), which stays the same for the
+    // process's life, and the layout scales by it many times at start-up.
+    int textHeight = 0;
     TFont font;
     HFONT fontHandle = nullptr;
     std::vector<TControl::Native *> controls;  // in creation order

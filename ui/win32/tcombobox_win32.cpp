@@ -83,6 +83,16 @@ void ClearPositionKeepingText(const TControl::Native &combo)
     SendMessageW(combo.edit, EM_SETSEL, start, end);
 }
 
+// A height of the field (row -1) or of the list's rows (row 0), set only
+// where it differs from the box's own: each setting lays the box and its
+// children out anew.
+void SetRowHeight(HWND combo, int row, int height)
+{
+    const auto which = static_cast<WPARAM>(row);
+    if (SendMessageW(combo, CB_GETITEMHEIGHT, which, 0) != height)
+        SendMessageW(combo, CB_SETITEMHEIGHT, which, height);
+}
+
 }  // namespace
 
 namespace Kit {
@@ -103,10 +113,11 @@ void ApplyComboHeights(TControl::Native &combo)
 {
     // The field's height is its row plus the 3-pixel edges above and below.
     constexpr int kEdges = 6;
-    if (combo.fieldHeight > kEdges)
-        SendMessageW(combo.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                     combo.fieldHeight - kEdges);
-    if (combo.itemHeight > 0) SendMessageW(combo.window, CB_SETITEMHEIGHT, 0, combo.itemHeight);
+    // Until the combo box has its place there is nothing to fit; placing it
+    // fits them (each fitting resizes the box and its children).
+    if (!combo.placed) return;
+    if (combo.fieldHeight > kEdges) SetRowHeight(combo.window, -1, combo.fieldHeight - kEdges);
+    if (combo.itemHeight > 0) SetRowHeight(combo.window, 0, combo.itemHeight);
     SendMessageW(combo.window, CB_SETMINVISIBLE, kVisibleRows, 0);
     // The window's height, as the system takes it, also holds the open list.
     const auto row = static_cast<int>(SendMessageW(combo.window, CB_GETITEMHEIGHT, 0, 0));

@@ -139,7 +139,10 @@ COLORREF ColorOf(TColor color)
 
 void ApplyFont(TControl::Native &control)
 {
-    SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control)), TRUE);
+    // Redrawn only where it shows: before the form first shows, as every
+    // control is made, there is nothing to redraw.
+    SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control)),
+                 IsWindowVisible(control.window));
     // A new font resets the rows' height to its own.
     if (control.kind == Kind::ComboBox) ApplyComboHeights(control);
     if (control.kind == Kind::ListBox && control.itemHeight > 0)
@@ -183,11 +186,14 @@ TRect TControl::Bounds() const
 
 void TControl::SetBounds(const TRect &bounds)
 {
-    MoveWindow(native_->window, bounds.Left, bounds.Top, bounds.Width, bounds.Height, TRUE);
+    // Repainted only where it shows, as for the font.
+    MoveWindow(native_->window, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
+               IsWindowVisible(native_->window));
     if (native_->kind == Native::Kind::ComboBox) {
         // The combo box's window height also holds its open list; the field
         // keeps the given height.
         native_->fieldHeight = bounds.Height;
+        native_->placed = true;
         Kit::ApplyComboHeights(*native_);
     }
 }

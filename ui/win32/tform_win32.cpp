@@ -202,6 +202,9 @@ TForm::TForm() : native_(std::make_unique<Native>())
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Kit::ApplicationWindow(),
                         nullptr, GetModuleHandleW(nullptr), this);
     native_->fontHandle = Kit::NewFont(native_->font);
+    const HDC screen = GetDC(nullptr);
+    native_->textHeight = LayoutScale::TextHeightAt(GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(nullptr, screen);
     g_form = native_.get();
 }
 
@@ -239,12 +242,6 @@ void TForm::SetFont(const TFont &font)
 
 TFont TForm::Font() const { return native_->font; }
 
-int TForm::TextHeight() const
-{
-    const HDC screen = GetDC(nullptr);
-    const int dotsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return LayoutScale::TextHeightAt(dotsPerInch);
-}
+int TForm::TextHeight() const { return native_->textHeight; }
 
 void TForm::SetTabOrder(const std::vector<TControl *> &order) { native_->tabOrder = order; }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the Windows build under Wine
 # (scripts/test-windows.sh, scripts/bench-windows.sh), inside a private X
 # server: start_wine_session LOG makes one Wine prefix for the run in a

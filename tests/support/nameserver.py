@@ -9,9 +9,12 @@ machine, with nothing sent off it. A query it cannot read gets no answer;
 the resolver's own time limit (resolv.conf) bounds the wait for it.
 
 Usage: nameserver.py READY_FILE
-Writes READY_FILE once it listens, then serves until it is killed.
+Writes READY_FILE once it listens, then serves until it is killed or its
+parent ends (checked every second), so a run killed outright leaves none
+behind.
 """
 
+import os
 import socket
 import struct
 import sys
@@ -62,12 +65,17 @@ def answer(query):
 
 
 def main():
+    parent = os.getppid()
     server = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     server.bind(("127.0.0.1", 53))
+    server.settimeout(1)
     with open(sys.argv[1], "w"):
         pass
-    while True:
-        query, peer = server.recvfrom(512)
+    while os.getppid() == parent:
+        try:
+            query, peer = server.recvfrom(512)
+        except TimeoutError:
+            continue
         reply = answer(query)
         if reply is not None:
             server.sendto(reply, peer)

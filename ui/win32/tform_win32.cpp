@@ -144,8 +144,15 @@ void RegisterFormClass()
         formClass.style = CS_DBLCLKS;
         formClass.lpfnWndProc = FormProc;
         formClass.hInstance = instance;
-        // The program's icon, where the program has one.
+        // The program's icon, where the program has one. Its small size is
+        // the one the system made from the same icon for the application
+        // window's class, as each class given none has it scaled anew
+        // (without an application window there is none, and the system
+        // makes it).
         formClass.hIcon = LoadIconW(instance, L"MAINICON");
+        const ULONG_PTR smallIcon = GetClassLongPtrW(Kit::ApplicationWindow(), GCLP_HICONSM);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        formClass.hIconSm = reinterpret_cast<HICON>(smallIcon);
         formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         // A system colour's index plus one stands for its brush here.
         // NOLINTNEXTLINE(performance-no-int-to-ptr)

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -32,22 +31,19 @@ struct Run {
     double peakMiB = 0;
 };
 
-struct WindowQuery {
-    DWORD processId;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM context)
+// The process's visible top-level window with the caption; null when there
+// is none. The system looks the caption up itself: the driver asks it every
+// millisecond, and asking about each window in turn (EnumWindows) would slow
+// the system down for the program it measures.
+HWND VisibleWindowOf(DWORD processId)
 {
-    auto &query = *reinterpret_cast<WindowQuery *>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != query.processId || !IsWindowVisible(window)) return TRUE;
-    wchar_t caption[64] = {};
-    GetWindowTextW(window, caption, 64);
-    if (std::wcscmp(caption, kCaption) != 0) return TRUE;
-    query.found = window;
-    return FALSE;
+    for (HWND window = FindWindowExW(nullptr, nullptr, nullptr, kCaption); window != nullptr;
+         window = FindWindowExW(nullptr, window, nullptr, kCaption)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId && IsWindowVisible(window)) return window;
+    }
+    return nullptr;
 }
 
 // The process's visible window with the caption, looked for every
@@ -56,9 +52,7 @@ HWND WaitForVisibleWindow(const PROCESS_INFORMATION &process)
 {
     const ULONGLONG deadline = GetTickCount64() + kWaitLimitMs;
     while (GetTickCount64() < deadline) {
-        WindowQuery query{process.dwProcessId};
-        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
-        if (query.found != nullptr) return query.found;
+        if (const HWND window = VisibleWindowOf(process.dwProcessId)) return window;
         if (WaitForSingleObject(process.hProcess, 1) == WAIT_OBJECT_0) return nullptr;
     }
     return nullptr;

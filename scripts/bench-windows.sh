@@ -11,11 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ -z "${TCPCLIENT_WINDOWS_XVFB:-}" ]; then
-    source scripts/packages.sh
-    ensure_packages "${WINDOWS_PACKAGES[@]}"
-    TCPCLIENT_WINDOWS_XVFB=1 exec tests/support/xvfb-session.sh "$0" "$@"
-fi
+source scripts/wine-session.sh
+in_private_display "$0" "$@"
 
 pairs=${1:-30}
 build=$PWD/build/winbench
@@ -23,7 +20,6 @@ cmake --preset winbench
 cmake --build --preset winbench -j "$(nproc)"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
-source scripts/wine-session.sh
 start_wine_session "$build/wine-prefix.log"
 # The program as it ships, stripped, from the zip's folder; a Unix path
 # names the file on the drive that maps /, Wine's current one.

@@ -20,16 +20,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ -z "${TCPCLIENT_WINDOWS_XVFB:-}" ]; then
-    source scripts/packages.sh
-    ensure_packages "${WINDOWS_PACKAGES[@]}"
-    TCPCLIENT_WINDOWS_XVFB=1 exec tests/support/xvfb-session.sh "$0" "$@"
-fi
+source scripts/wine-session.sh
+in_private_display "$0" "$@"
 
 jobs=$(nproc)
 
 mkdir -p build
-source scripts/wine-session.sh
 start_wine_session build/wine-prefix.log
 
 # Debian's wine32 puts the 32-bit loader here; it starts only where the

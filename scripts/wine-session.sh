@@ -1,13 +1,26 @@
 # shellcheck shell=bash
 # Sourced by the scripts that run the Windows build under Wine
-# (scripts/test-windows.sh, scripts/bench-windows.sh), inside a private X
-# server: start_wine_session LOG makes one Wine prefix for the run in a
-# temporary folder, with Wine's virtual desktop and the Chinese font names
-# mapped to an installed CJK font (tests/windriver/prefix.reg), and keeps its
-# session up until the script ends; the prefix is gone at the end together
-# with the Wine server that serves it. Wine's own output goes to LOG: a
-# background wineserver would hold a pipe open for seconds after the command
-# ended.
+# (scripts/test-windows.sh, scripts/bench-windows.sh), from the project's
+# folder.
+#
+# in_private_display SCRIPT ARGUMENTS... runs the script anew inside a
+# private X server (tests/support/xvfb-session.sh), once the packages Wine
+# needs are there; inside it, it returns and the script goes on.
+#
+# start_wine_session LOG, inside the private X server, makes one Wine
+# prefix for the run in a temporary folder, with Wine's virtual desktop and
+# the Chinese font names mapped to an installed CJK font
+# (tests/windriver/prefix.reg), and keeps its session up until the script
+# ends; the prefix is gone at the end together with the Wine server that
+# serves it. Wine's own output goes to LOG: a background wineserver would
+# hold a pipe open for seconds after the command ended.
+
+in_private_display() {
+    [ -z "${TCPCLIENT_WINDOWS_XVFB:-}" ] || return 0
+    source scripts/packages.sh
+    ensure_packages "${WINDOWS_PACKAGES[@]}"
+    TCPCLIENT_WINDOWS_XVFB=1 exec tests/support/xvfb-session.sh "$@"
+}
 
 start_wine_session() {
     local log=$1

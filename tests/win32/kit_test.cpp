@@ -5,7 +5,7 @@
 #include <string>
 
 #include "controls.h"
-#include "kitnative.h"
+#include "win32native.h"
 #include "win32kit.h"
 
 namespace {

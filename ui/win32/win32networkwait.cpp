@@ -6,7 +6,7 @@
 // own input, so its click can end the wait. The mouse pointer shows the wait
 // from the first slice until the handler has returned.
 
-#include "kitnative.h"
+#include "win32native.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // first NUL, which is where the text handed to it ends.
 
 #include "exception.h"
-#include "kitnative.h"
+#include "win32native.h"
 #include "wintext.h"
 
 TListBox::TListBox(TForm &owner)

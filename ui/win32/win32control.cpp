@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "kitnative.h"
+#include "win32native.h"
 #include "layoutscale.h"
 #include "win32kit.h"
 #include "wintext.h"

@@ -11,10 +11,10 @@
 
 #include <string>
 
-#include "kitnative.h"
+#include "win32native.h"
 #include "wintext.h"
 
-// After windows.h, which kitnative.h brings: CB_SETMINVISIBLE.
+// After windows.h, which win32native.h brings: CB_SETMINVISIBLE.
 #include <commctrl.h>
 
 namespace {

@@ -2,7 +2,7 @@
 // message box, the end of the program, and the last stop for an error that
 // escapes a control's event.
 
-#include "kitnative.h"
+#include "win32native.h"
 #include "operationabandoned.h"
 #include "win32kit.h"
 #include "wintext.h"

@@ -156,10 +156,7 @@ void ShowApplication(HWND application, HWND form, int showCommand)
 int RunMessageLoop()
 {
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) Win32Kit::HandleMessage(msg);
     return 0;
 }
 

@@ -19,7 +19,23 @@
 
 namespace {
 
-// Rows the open list shows: all five items.
+// The combo box's system windows: the COMBOBOX and its edit field, whose
+// typing the kit's own procedure sees first, and the heights the kit keeps.
+struct ComboNative final : TControl::Native {
+    ComboNative(TForm &form, HWND window);
+    void ApplyFont() override;
+    // The window's height also holds the open list; the field keeps the
+    // given height.
+    void Place(const TRect &bounds) override;
+    void ApplyHeights();
+
+    HWND edit = nullptr;
+    WNDPROC editProc = nullptr;  // the system's, which the kit's hands on to
+    int itemHeight = 0;          // rows of the list, 0: the font's
+    int fieldHeight = 0;         // the closed height, 0: the font's
+};
+
+// Rows the open list shows: up to 8, so every item of a short list shows.
 constexpr int kVisibleRows = 8;
 
 std::wstring ItemText(HWND combo, int position)
@@ -56,9 +72,9 @@ std::pair<DWORD, DWORD> Selection(HWND edit)
     return {start, end};
 }
 
-bool CompleteTyped(const TControl::Native &combo, wchar_t typed)
+bool CompleteTyped(const ComboNative &combo, wchar_t typed)
 {
-    const std::wstring text = Kit::WindowText(combo.edit);
+    const std::wstring text = Win32Kit::WindowText(combo.edit);
     const DWORD keep = Selection(combo.edit).first;
     const std::wstring prefix = text.substr(0, keep) + typed;
     const int match = FindPrefix(combo.window, prefix);
@@ -73,21 +89,19 @@ bool CompleteTyped(const TControl::Native &combo, wchar_t typed)
 
 // No item selected any more; the field keeps its text and selection, which
 // the system would empty.
-void ClearPositionKeepingText(const TControl::Native &combo)
+void ClearPositionKeepingText(const ComboNative &combo)
 {
     if (SendMessageW(combo.window, CB_GETCURSEL, 0, 0) == CB_ERR) return;
-    const std::wstring text = Kit::WindowText(combo.edit);
+    const std::wstring text = Win32Kit::WindowText(combo.edit);
     const auto [start, end] = Selection(combo.edit);
     SendMessageW(combo.window, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SetWindowTextW(combo.edit, text.c_str());
     SendMessageW(combo.edit, EM_SETSEL, start, end);
 }
 
-}  // namespace
-
-namespace Kit {
-
-bool ComboEditChar(TControl::Native &combo, wchar_t typed)
+// The edit field took a character: completes from the items. True when the
+// character was used up.
+bool ComboEditChar(ComboNative &combo, wchar_t typed)
 {
     if (typed == L'\b') {
         ClearPositionKeepingText(combo);
@@ -99,29 +113,65 @@ bool ComboEditChar(TControl::Native &combo, wchar_t typed)
     return CompleteTyped(combo, typed);
 }
 
-void ApplyComboHeights(TControl::Native &combo)
+// The edit field's own procedure: its characters are completed before the
+// system's field takes them. Enter and Escape reach it only while the list
+// is open, to close it; their characters would only beep.
+LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto &combo = *reinterpret_cast<ComboNative *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_CHAR) {
+        const auto typed = static_cast<wchar_t>(wParam);
+        if (typed == L'\r' || typed == 0x1B || ComboEditChar(combo, typed)) return 0;
+    }
+    return CallWindowProcW(combo.editProc, window, message, wParam, lParam);
+}
+
+}  // namespace
+
+ComboNative::ComboNative(TForm &form, HWND window) : Native(form, window)
+{
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(window, &info);
+    edit = info.hwndItem;
+    SetWindowLongPtrW(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    editProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProc)));
+}
+
+void ComboNative::ApplyFont()
+{
+    Native::ApplyFont();
+    ApplyHeights();
+}
+
+void ComboNative::Place(const TRect &bounds)
+{
+    Native::Place(bounds);
+    fieldHeight = bounds.Height;
+    ApplyHeights();
+}
+
+void ComboNative::ApplyHeights()
 {
     // The field's height is its row plus the 3-pixel edges above and below.
     constexpr int kEdges = 6;
-    if (combo.fieldHeight > kEdges)
-        SendMessageW(combo.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                     combo.fieldHeight - kEdges);
-    if (combo.itemHeight > 0) SendMessageW(combo.window, CB_SETITEMHEIGHT, 0, combo.itemHeight);
-    SendMessageW(combo.window, CB_SETMINVISIBLE, kVisibleRows, 0);
+    if (fieldHeight > kEdges)
+        SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight - kEdges);
+    if (itemHeight > 0) SendMessageW(window, CB_SETITEMHEIGHT, 0, itemHeight);
+    SendMessageW(window, CB_SETMINVISIBLE, kVisibleRows, 0);
     // The window's height, as the system takes it, also holds the open list.
-    const auto row = static_cast<int>(SendMessageW(combo.window, CB_GETITEMHEIGHT, 0, 0));
+    const auto row = static_cast<int>(SendMessageW(window, CB_GETITEMHEIGHT, 0, 0));
     RECT r{};
-    GetWindowRect(combo.window, &r);
-    SetWindowPos(combo.window, nullptr, 0, 0, r.right - r.left,
+    GetWindowRect(window, &r);
+    SetWindowPos(window, nullptr, 0, 0, r.right - r.left,
                  (r.bottom - r.top) + kVisibleRows * row + 2,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-}  // namespace Kit
-
 TComboBox::TComboBox(TForm &owner)
-    : TControl(Kit::NewControl(owner, Native::Kind::ComboBox, L"COMBOBOX",
-                               CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0, {}))
+    : TControl(Win32Kit::NewControl<ComboNative>(
+          owner, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 0, {}))
 {
     // Any text: the field has no length limit.
     SendMessageW(native().window, CB_LIMITTEXT, 0, 0);
@@ -153,7 +203,7 @@ void TComboBox::SetItemIndex(int position)
     SendMessageW(native().window, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
 }
 
-std::string TComboBox::Text() const { return Narrow(Kit::WindowText(native().window)); }
+std::string TComboBox::Text() const { return Narrow(Win32Kit::WindowText(native().window)); }
 
 void TComboBox::SetText(std::string_view text)
 {
@@ -162,6 +212,7 @@ void TComboBox::SetText(std::string_view text)
 
 void TComboBox::SetItemHeight(int pixels)
 {
-    native().itemHeight = pixels;
-    Kit::ApplyComboHeights(native());
+    auto &combo = static_cast<ComboNative &>(native());
+    combo.itemHeight = pixels;
+    combo.ApplyHeights();
 }

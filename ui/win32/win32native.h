@@ -14,26 +14,27 @@
 #include "controls.h"
 
 struct TControl::Native {
-    enum class Kind { Label, Bevel, Edit, Button, ComboBox, ListBox };
-
-    Native(Kind kind, TForm &form) : kind(kind), form(form) {}
+    // The native is found from its window (GWLP_USERDATA).
+    Native(TForm &form, HWND window);
     Native(const Native &) = delete;
     Native &operator=(const Native &) = delete;
-    ~Native();
+    virtual ~Native();
 
-    const Kind kind;
+    // Puts the control's font on its window. A face whose rows have heights
+    // of their own puts them back, since a new font resets them.
+    virtual void ApplyFont();
+    // Moves the control to bounds within the form.
+    virtual void Place(const TRect &bounds);
+
     TForm &form;
     TControl *face = nullptr;  // set once the face is built
-    HWND window = nullptr;
-    HWND edit = nullptr;  // the combo box's edit field
-    // The system class's window procedures, which the kit's own hand on to.
-    WNDPROC classProc = nullptr;
-    WNDPROC editProc = nullptr;
+    const HWND window;
+    // The label that names the control, kept just before it in the window
+    // order; null when none does.
+    HWND label = nullptr;
     HFONT ownFont = nullptr;  // null: the form's font
     TColor color = TColor::WindowText;
     bool hasOwnFont = false;
-    int itemHeight = 0;   // rows of the list, 0: the font's
-    int fieldHeight = 0;  // the combo box's closed height, 0: the font's
 };
 
 struct TForm::Native {
@@ -43,8 +44,7 @@ struct TForm::Native {
     TFont font;
     HFONT fontHandle = nullptr;
     std::vector<TControl::Native *> controls;  // in creation order
-    std::vector<TControl *> tabOrder;
-    HWND lastFocus = nullptr;  // the control to give the focus back to
+    HWND lastFocus = nullptr;                  // the control to give the focus back to
     bool activatedOnce = false;
     // The network wait.
     TButton *exitButton = nullptr;
@@ -52,33 +52,39 @@ struct TForm::Native {
     bool endRequested = false;
 };
 
-namespace Kit {
+namespace Win32Kit {
 
-// Creates the system window of a control, child of the form, in the form's
-// font, its input passing through the kit's key handling.
-std::unique_ptr<TControl::Native> NewControl(TForm &form, TControl::Native::Kind kind,
-                                             const wchar_t *windowClass, DWORD style, DWORD exStyle,
-                                             std::string_view text);
+// Creates the system window of a control, child of the form, and its native
+// of type N (TControl::Native or one derived from it), in the form's font.
+// Controls take no tab stop until the form's tab order gives them one.
+HWND NewControlWindow(TForm &form, const wchar_t *windowClass, DWORD style, DWORD exStyle,
+                      std::string_view text);
+// Makes native one of the form's controls, in the form's font.
+void AddControl(TForm &form, TControl::Native &native);
+template <typename N = TControl::Native>
+std::unique_ptr<N> NewControl(TForm &form, const wchar_t *windowClass, DWORD style, DWORD exStyle,
+                              std::string_view text)
+{
+    auto native =
+        std::make_unique<N>(form, NewControlWindow(form, windowClass, style, exStyle, text));
+    AddControl(form, *native);
+    return native;
+}
+
+// The control a child window of the form belongs to; null for any other.
+TControl::Native *ChildControl(HWND form, HWND child);
+
 // A font of the design at a pixel height, made by the system.
 HFONT NewFont(const TFont &font);
 HFONT FontOf(const TControl::Native &control);
 COLORREF ColorOf(TColor color);
-// Puts a control's font, and the heights that the font would reset, on it.
-void ApplyFont(TControl::Native &control);
-// The combo box's field and row heights, after its font or place changed.
-void ApplyComboHeights(TControl::Native &combo);
 
 std::wstring WindowText(HWND window);
 
-// Focus: the next or previous enabled control in tab order after from (the
-// form itself when from is null), wrapping around.
-void MoveFocus(TForm &form, const TControl *from, bool forward);
-// The focus to control; its text selected when asked, as a Tab does.
-void FocusControl(const TControl::Native &control, bool selectAll);
-
-// The combo box's edit field took a character: completes from the items.
-// True when the character was used up.
-bool ComboEditChar(TControl::Native &combo, wchar_t typed);
+// The focus to the next or previous control in tab order after from (from
+// the start when from is null), wrapping, as Tab moves it; an edit field
+// takes its text selected.
+void FocusTabItem(HWND form, HWND from, bool previous);
 
 // Runs an event of a control so that no error unwinds through the system.
 void RunEvent(const std::function<void()> &event);
@@ -87,4 +93,4 @@ void RunEvent(const std::function<void()> &event);
 TForm::Native *TheForm();
 HWND ApplicationWindow();
 
-}  // namespace Kit
+}  // namespace Win32Kit

@@ -6,6 +6,7 @@
 // own input, so its click can end the wait. The mouse pointer shows the wait
 // from the first slice until the handler has returned.
 
+#include "win32kit.h"
 #include "win32native.h"
 
 namespace {
@@ -38,8 +39,7 @@ void HandleMessagesDroppingInput(TForm::Native &form)
             return;
         }
         if (IsDroppedInput(form, msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+        Win32Kit::HandleMessage(msg);
     }
 }
 

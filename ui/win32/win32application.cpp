@@ -2,7 +2,6 @@
 // message box, the end of the program, and the last stop for an error that
 // escapes a control's event.
 
-#include "operationabandoned.h"
 #include "win32kit.h"
 #include "win32native.h"
 #include "wintext.h"
@@ -35,16 +34,7 @@ void SetUncaughtErrorHandler(ErrorHandler handler) { g_onUncaughtError = std::mo
 
 HWND ApplicationWindow() { return g_applicationWindow; }
 
-void RunEvent(const std::function<void()> &event)
-{
-    try {
-        event();
-    } catch (const std::exception &error) {
-        if (g_onUncaughtError) g_onUncaughtError(error);
-    } catch (const OperationAbandoned &) {
-        // The user left a wait: nothing to report.
-    }
-}
+void RunEvent(const std::function<void()> &event) { DispatchEvent(event, g_onUncaughtError); }
 
 }  // namespace Win32Kit
 

@@ -1,16 +1,13 @@
 // The combo box: the system's COMBOBOX with an edit field and a drop-down
-// list (CBS_DROPDOWN), items in their stored order, and the completion of
-// what the user types from its items:
-// - after each printable character, the text before the caret (or before
-//   the selected part) plus that character is looked up, ignoring letter
-//   case, as the start of an item, first match in list order;
-// - on a match that item becomes the selected position, the field shows the
-//   typed characters in the user's own letter case followed by the rest of
-//   the item, and the rest is selected, so typing on replaces it;
-// - Backspace first clears the selected position, then edits the text.
+// list (CBS_DROPDOWN), items in their stored order. What a printable
+// character and Backspace do in its field is the typing rules' answer
+// (ui/combotyping.h), which the kit reads the field into and shows.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "combotyping.h"
 #include "win32native.h"
 #include "wintext.h"
 
@@ -48,22 +45,6 @@ std::wstring ItemText(HWND combo, int position)
     return text;
 }
 
-bool StartsWithIgnoringCase(const std::wstring &text, const std::wstring &prefix)
-{
-    if (text.size() < prefix.size()) return false;
-    const int length = static_cast<int>(prefix.size());
-    return CompareStringOrdinal(text.data(), length, prefix.data(), length, TRUE) == CSTR_EQUAL;
-}
-
-int FindPrefix(HWND combo, const std::wstring &prefix)
-{
-    const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        if (StartsWithIgnoringCase(ItemText(combo, i), prefix)) return i;
-    }
-    return -1;
-}
-
 std::pair<DWORD, DWORD> Selection(HWND edit)
 {
     DWORD start = 0;
@@ -72,45 +53,84 @@ std::pair<DWORD, DWORD> Selection(HWND edit)
     return {start, end};
 }
 
-bool CompleteTyped(const ComboNative &combo, wchar_t typed)
-{
-    const std::wstring text = Win32Kit::WindowText(combo.edit);
-    const DWORD keep = Selection(combo.edit).first;
-    const std::wstring prefix = text.substr(0, keep) + typed;
-    const int match = FindPrefix(combo.window, prefix);
-    if (match < 0) return false;
+// The field's places are UTF-16 units; the typing rules count characters,
+// each of which starts at a unit other than the low half of a pair.
+bool IsLowHalf(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-    const std::wstring rest = ItemText(combo.window, match).substr(prefix.size());
-    SendMessageW(combo.window, CB_SETCURSEL, match, 0);
-    SetWindowTextW(combo.edit, (prefix + rest).c_str());
-    SendMessageW(combo.edit, EM_SETSEL, prefix.size(), -1);
-    return true;
+int Characters(std::wstring_view units)
+{
+    return static_cast<int>(std::ranges::count_if(units, [](wchar_t u) { return !IsLowHalf(u); }));
 }
 
-// No item selected any more; the field keeps its text and selection, which
-// the system would empty.
-void ClearPositionKeepingText(const ComboNative &combo)
+DWORD Units(std::wstring_view text, int characters)
 {
-    if (SendMessageW(combo.window, CB_GETCURSEL, 0, 0) == CB_ERR) return;
+    std::size_t units = 0;
+    for (int i = 0; i < characters && units < text.size(); ++i) {
+        ++units;
+        while (units < text.size() && IsLowHalf(text[units])) ++units;
+    }
+    return static_cast<DWORD>(units);
+}
+
+ComboField ReadField(const ComboNative &combo)
+{
     const std::wstring text = Win32Kit::WindowText(combo.edit);
     const auto [start, end] = Selection(combo.edit);
-    SendMessageW(combo.window, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SetWindowTextW(combo.edit, text.c_str());
-    SendMessageW(combo.edit, EM_SETSEL, start, end);
+    const std::wstring_view units(text);
+    const auto position = SendMessageW(combo.window, CB_GETCURSEL, 0, 0);
+    return {Narrow(text), Characters(units.substr(0, start)),
+            Characters(units.substr(start, end - start)),
+            position == CB_ERR ? -1 : static_cast<int>(position)};
 }
 
-// The edit field took a character: completes from the items. True when the
-// character was used up.
+std::vector<std::string> Items(HWND combo)
+{
+    const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    std::vector<std::string> items;
+    for (int i = 0; i < count; ++i) items.push_back(Narrow(ItemText(combo, i)));
+    return items;
+}
+
+// Shows what the typing rules answered: the selected position, the text
+// and its selection (the system's list would empty the field when no
+// position is selected, so the text is set after it).
+void ShowField(const ComboNative &combo, const ComboField &field)
+{
+    const std::wstring text = Widen(field.text);
+    SendMessageW(combo.window, CB_SETCURSEL, static_cast<WPARAM>(field.position), 0);
+    SetWindowTextW(combo.edit, text.c_str());
+    SendMessageW(combo.edit, EM_SETSEL, Units(text, field.selectionStart),
+                 Units(text, field.selectionStart + field.selectionLength));
+}
+
+void ApplyBackspace(const ComboNative &combo)
+{
+    const ComboField before = ReadField(combo);
+    const ComboField after = ComboTyping::Backspace(before);
+    if (after.position != before.position) ShowField(combo, ComboTyping::ClearPosition(before));
+    if (after.text == before.text) return;
+    // The deletion as the field's own edit, which its undo takes back.
+    const std::wstring text = Win32Kit::WindowText(combo.edit);
+    const DWORD start = Units(text, after.selectionStart);
+    SendMessageW(combo.edit, EM_SETSEL, start, start + (text.size() - Widen(after.text).size()));
+    SendMessageW(combo.edit, WM_CLEAR, 0, 0);
+}
+
+// The edit field took a character: Backspace, or a character the items
+// complete. True when the character was used up.
 bool ComboEditChar(ComboNative &combo, wchar_t typed)
 {
     if (typed == L'\b') {
-        ClearPositionKeepingText(combo);
-        return false;
+        ApplyBackspace(combo);
+        return true;
     }
     // Control characters, and the halves of a character beyond the BMP,
     // simply enter the field.
     if (typed < 0x20 || typed == 0x7F || (typed >= 0xD800 && typed <= 0xDFFF)) return false;
-    return CompleteTyped(combo, typed);
+    const auto completed =
+        ComboTyping::Typed(ReadField(combo), Narrow(std::wstring(1, typed)), Items(combo.window));
+    if (completed) ShowField(combo, *completed);
+    return completed.has_value();
 }
 
 // The edit field's own procedure: its characters are completed before the

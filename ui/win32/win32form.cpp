@@ -70,7 +70,7 @@ bool OnWindowMessage(TForm::Native &form, UINT message, WPARAM wParam, LRESULT &
             OnActivate(form, LOWORD(wParam) != WA_INACTIVE);
             return true;
         case WM_SETCURSOR:
-            if (!form.waited) return false;
+            if (!form.wait.state.Waited()) return false;
             SetCursor(LoadCursorW(nullptr, IDC_WAIT));
             result = TRUE;
             return true;

@@ -14,24 +14,20 @@ TLabel::TLabel(TForm &owner, std::string_view caption)
 
 std::string TLabel::Caption() const { return Narrow(Win32Kit::WindowText(native().window)); }
 
-// The size of the label's text in the design's font: one text height tall;
-// each character outside ASCII (a double-byte character in code page 936)
-// takes the design font's wide cell, as the stand-in faces draw Chinese at
-// other widths; an ASCII character takes what the face draws.
+// The label one text height tall and as wide as the layout's rule for a
+// label's text makes it, with an ASCII character as wide as the form's face
+// draws it.
 void TLabel::AutoSize()
 {
     const HWND window = native().window;
     const int textHeight = native().form.TextHeight();
-    const int wideWidth = LayoutScale::Scaled(LayoutScale::kDesignWideCellWidth, textHeight);
     const HDC dc = GetDC(window);
     const HGDIOBJ previous = SelectObject(dc, Win32Kit::FontOf(native()));
-    int width = 0;
-    for (const wchar_t c : Win32Kit::WindowText(window)) {
-        if (c >= 0xDC00 && c <= 0xDFFF) continue;  // counted with its high half
+    const int width = LayoutScale::TextWidth(Caption(), textHeight, [dc](char c) {
+        const auto unit = static_cast<wchar_t>(c);
         SIZE extent{};
-        if (c < 0x80 && GetTextExtentPoint32W(dc, &c, 1, &extent)) width += extent.cx;
-        if (c >= 0x80) width += wideWidth;
-    }
+        return GetTextExtentPoint32W(dc, &unit, 1, &extent) ? static_cast<int>(extent.cx) : 0;
+    });
     SelectObject(dc, previous);
     ReleaseDC(window, dc);
     SetWindowPos(window, nullptr, 0, 0, width, textHeight,

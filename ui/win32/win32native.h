@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controls.h"
+#include "waitstate.h"
 
 struct TControl::Native {
     // The native is found from its window (GWLP_USERDATA).
@@ -37,6 +38,26 @@ struct TControl::Native {
     bool hasOwnFont = false;
 };
 
+// The network wait's steps over the system's message queue (see
+// win32networkwait.cpp); its state is the shared rule's.
+class Win32Wait final : private WaitState::Toolkit {
+public:
+    explicit Win32Wait(const TForm::Native &form) : form_(form) {}
+
+    WaitState state{*this};
+    TButton *exitButton = nullptr;  // its input still arrives
+
+private:
+    void ShowWaitCursor() override;
+    void RestoreCursor() override;
+    void HandleEventsDroppingInput() override;
+    void QuitEventLoop() override;
+    bool IsDroppedInput(const MSG &msg) const;
+
+    const TForm::Native &form_;
+    bool quitPosted_ = false;
+};
+
 struct TForm::Native {
     ~Native();
 
@@ -46,10 +67,7 @@ struct TForm::Native {
     std::vector<TControl::Native *> controls;  // in creation order
     HWND lastFocus = nullptr;                  // the control to give the focus back to
     bool activatedOnce = false;
-    // The network wait.
-    TButton *exitButton = nullptr;
-    bool waited = false;  // a wait ran in the current handler
-    bool endRequested = false;
+    Win32Wait wait{*this};
 };
 
 namespace Win32Kit {

@@ -1,10 +1,10 @@
-// The wait while a handler's network call blocks. The TCP client calls
-// KeepWaiting every slice of a wait; it handles what the message queue
-// holds, so the window paints, moves, resizes and can be closed, while the
-// input meant for the window's controls is thrown away, so nothing the user
-// did meanwhile runs once the exchange is over. The exit button takes its
-// own input, so its click can end the wait. The mouse pointer shows the wait
-// from the first slice until the handler has returned.
+// The wait while a handler's network call blocks, over the system's message
+// queue: each slice handles what the queue holds, so the window paints,
+// moves, resizes and can be closed, while the input meant for the window's
+// controls is thrown away, so nothing the user did meanwhile runs once the
+// exchange is over. The exit button takes its own input, so its click can
+// end the wait. When the slices run and what they do is the shared rule's
+// (ui/waitstate.h).
 
 #include "win32kit.h"
 #include "win32native.h"
@@ -17,57 +17,56 @@ bool IsInput(UINT message)
            (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
 }
 
+}  // namespace
+
 // Input for the window or one of its controls, other than the exit button's
 // and Alt+F4, which closes the window.
-bool IsDroppedInput(const TForm::Native &form, const MSG &msg)
+bool Win32Wait::IsDroppedInput(const MSG &msg) const
 {
     if (!IsInput(msg.message)) return false;
-    if (msg.hwnd != form.window && !IsChild(form.window, msg.hwnd)) return false;
-    if (form.exitButton != nullptr && msg.hwnd == form.exitButton->native().window) return false;
+    if (msg.hwnd != form_.window && !IsChild(form_.window, msg.hwnd)) return false;
+    if (exitButton != nullptr && msg.hwnd == Win32Kit::ControlWindow(*exitButton)) return false;
     return !(msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4);
 }
 
-void HandleMessagesDroppingInput(TForm::Native &form)
+void Win32Wait::HandleEventsDroppingInput()
 {
     MSG msg;
-    while (!form.endRequested && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (!state.EndRequested() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
-            // The program is to end: the quit goes back for the event loop,
-            // which ends once the handler has unwound.
-            form.endRequested = true;
+            // The program is to end: the quit goes back at once for the
+            // event loop, which ends once the handler has unwound.
             PostQuitMessage(static_cast<int>(msg.wParam));
+            quitPosted_ = true;
+            state.NoteEndRequested();
             return;
         }
-        if (IsDroppedInput(form, msg)) continue;
+        if (IsDroppedInput(msg)) continue;
         Win32Kit::HandleMessage(msg);
     }
 }
 
-}  // namespace
+void Win32Wait::ShowWaitCursor() { SetCursor(LoadCursorW(nullptr, IDC_WAIT)); }
 
-void TForm::SetWaitExitButton(TButton &exitButton) { native_->exitButton = &exitButton; }
-
-bool TForm::KeepWaiting()
+void Win32Wait::RestoreCursor()
 {
-    if (!native_->waited) SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    native_->waited = true;
-    HandleMessagesDroppingInput(*native_);
-    return !native_->endRequested;
-}
-
-void TForm::RequestEnd()
-{
-    if (!native_->endRequested) PostQuitMessage(0);
-    native_->endRequested = true;
-}
-
-void TForm::AfterHandler()
-{
-    if (!native_->waited) return;
-    HandleMessagesDroppingInput(*native_);
-    native_->waited = false;
     // A move of the pointer to where it is makes the window under it set its
     // own shape again.
     POINT pointer{};
     if (GetCursorPos(&pointer)) SetCursorPos(pointer.x, pointer.y);
 }
+
+void Win32Wait::QuitEventLoop()
+{
+    if (quitPosted_) return;
+    quitPosted_ = true;
+    PostQuitMessage(0);
+}
+
+void TForm::SetWaitExitButton(TButton &exitButton) { native_->wait.exitButton = &exitButton; }
+
+bool TForm::KeepWaiting() { return native_->wait.state.KeepWaiting(); }
+
+void TForm::RequestEnd() { native_->wait.state.RequestEnd(); }
+
+void TForm::AfterHandler() { native_->wait.state.AfterHandler(); }

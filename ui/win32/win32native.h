@@ -72,13 +72,14 @@ struct TForm::Native {
 
 namespace Win32Kit {
 
-// Creates the system window of a control, child of the form, and its native
-// of type N (TControl::Native or one derived from it), in the form's font.
-// Controls take no tab stop until the form's tab order gives them one.
+// Creates the system window of a control, child of the form. Controls take
+// no tab stop until the form's tab order gives them one.
 HWND NewControlWindow(TForm &form, const wchar_t *windowClass, DWORD style, DWORD exStyle,
                       std::string_view text);
 // Makes native one of the form's controls, in the form's font.
 void AddControl(TForm &form, TControl::Native &native);
+// A control's system window and its native of type N (TControl::Native or
+// one derived from it), in the form's font.
 template <typename N = TControl::Native>
 std::unique_ptr<N> NewControl(TForm &form, const wchar_t *windowClass, DWORD style, DWORD exStyle,
                               std::string_view text)
@@ -99,9 +100,9 @@ COLORREF ColorOf(TColor color);
 
 std::wstring WindowText(HWND window);
 
-// The focus to the next or previous control in tab order after from (from
-// the start when from is null), wrapping, as Tab moves it; an edit field
-// takes its text selected.
+// The focus to the next or previous control in tab order after from,
+// wrapping, as Tab moves it (from null: to the first, going forward); an
+// edit field takes its text selected.
 void FocusTabItem(HWND form, HWND from, bool previous);
 
 // Runs an event of a control so that no error unwinds through the system.

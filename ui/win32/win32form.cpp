@@ -91,6 +91,9 @@ bool OnWindowMessage(TForm::Native &form, UINT message, WPARAM wParam, LRESULT &
     }
 }
 
+// The messages' parameters and the window's user data are integer words that
+// hold pointers and handles: the casts back from them are the Windows API's.
+// NOLINTBEGIN(performance-no-int-to-ptr)
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -114,6 +117,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     if (OnWindowMessage(face->native(), message, wParam, result)) return result;
     return DefWindowProcW(window, message, wParam, lParam);
 }
+// NOLINTEND(performance-no-int-to-ptr)
 
 void RegisterFormClass()
 {
@@ -127,6 +131,8 @@ void RegisterFormClass()
         // The program's icon, where the program has one.
         formClass.hIcon = LoadIconW(instance, L"MAINICON");
         formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        // A system colour's index plus one stands for its brush here.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         formClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
         formClass.lpszClassName = kFormClass;
         return RegisterClassExW(&formClass) != 0;

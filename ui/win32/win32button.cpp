@@ -23,8 +23,7 @@ struct ButtonNative final : TControl::Native {
 LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_GETDLGCODE) return DLGC_BUTTON;
-    const auto &button = static_cast<const ButtonNative &>(
-        *reinterpret_cast<TControl::Native *>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+    const auto &button = static_cast<const ButtonNative &>(Win32Kit::NativeOf(window));
     return CallWindowProcW(button.classProc, window, message, wParam, lParam);
 }
 
@@ -32,8 +31,7 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 ButtonNative::ButtonNative(TForm &form, HWND window) : Native(form, window)
 {
-    classProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ButtonProc)));
+    classProc = Win32Kit::Subclass(window, &ButtonProc);
 }
 
 TButton::TButton(TForm &owner, std::string_view caption)

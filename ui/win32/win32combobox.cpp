@@ -87,6 +87,7 @@ std::vector<std::string> Items(HWND combo)
 {
     const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
     std::vector<std::string> items;
+    items.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) items.push_back(Narrow(ItemText(combo, i)));
     return items;
 }
@@ -112,7 +113,8 @@ void ApplyBackspace(const ComboNative &combo)
     // The deletion as the field's own edit, which its undo takes back.
     const std::wstring text = Win32Kit::WindowText(combo.edit);
     const DWORD start = Units(text, after.selectionStart);
-    SendMessageW(combo.edit, EM_SETSEL, start, start + (text.size() - Widen(after.text).size()));
+    const auto deleted = static_cast<DWORD>(text.size() - Widen(after.text).size());
+    SendMessageW(combo.edit, EM_SETSEL, start, start + deleted);
     SendMessageW(combo.edit, WM_CLEAR, 0, 0);
 }
 
@@ -138,7 +140,7 @@ bool ComboEditChar(ComboNative &combo, wchar_t typed)
 // is open, to close it; their characters would only beep.
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto &combo = *reinterpret_cast<ComboNative *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto &combo = static_cast<ComboNative &>(Win32Kit::NativeOf(window));
     if (message == WM_CHAR) {
         const auto typed = static_cast<wchar_t>(wParam);
         if (typed == L'\r' || typed == 0x1B || ComboEditChar(combo, typed)) return 0;
@@ -154,9 +156,9 @@ ComboNative::ComboNative(TForm &form, HWND window) : Native(form, window)
     info.cbSize = sizeof info;
     GetComboBoxInfo(window, &info);
     edit = info.hwndItem;
-    SetWindowLongPtrW(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    editProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProc)));
+    SetWindowLongPtrW(edit, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(static_cast<TControl::Native *>(this)));
+    editProc = Win32Kit::Subclass(edit, &EditProc);
 }
 
 void ComboNative::ApplyFont()

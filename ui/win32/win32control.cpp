@@ -25,9 +25,11 @@ HWND NewControlWindow(TForm &form, const wchar_t *windowClass, DWORD style, DWOR
     TForm::Native &owner = form.native();
     // Each control's id follows its place in creation order.
     const auto id = kFirstControlId + static_cast<INT_PTR>(owner.controls.size());
+    // A child window's id goes where a top-level window's menu would.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    const auto menu = reinterpret_cast<HMENU>(id);
     return CreateWindowExW(exStyle, windowClass, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style,
-                           0, 0, 0, 0, owner.window, reinterpret_cast<HMENU>(id),
-                           GetModuleHandleW(nullptr), nullptr);
+                           0, 0, 0, 0, owner.window, menu, GetModuleHandleW(nullptr), nullptr);
 }
 
 void AddControl(TForm &form, TControl::Native &native)
@@ -41,7 +43,22 @@ HWND ControlWindow(const TControl &control) { return control.native().window; }
 TControl::Native *ChildControl(HWND form, HWND child)
 {
     if (child == nullptr || GetParent(child) != form) return nullptr;
-    return reinterpret_cast<TControl::Native *>(GetWindowLongPtrW(child, GWLP_USERDATA));
+    return &NativeOf(child);
+}
+
+// The Windows API hands pointers through integer words (a window's user
+// data, its procedure): the casts back from them are its interface.
+TControl::Native &NativeOf(HWND window)
+{
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return *reinterpret_cast<TControl::Native *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+WNDPROC Subclass(HWND window, WNDPROC procedure)
+{
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
 }
 
 HFONT NewFont(const TFont &font)

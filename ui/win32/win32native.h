@@ -92,6 +92,12 @@ std::unique_ptr<N> NewControl(TForm &form, const wchar_t *windowClass, DWORD sty
 
 // The control a child window of the form belongs to; null for any other.
 TControl::Native *ChildControl(HWND form, HWND child);
+// The native a control's window (or the combo box's edit field) keeps in its
+// user data.
+TControl::Native &NativeOf(HWND window);
+// Puts procedure before the window's own, which it returns for procedure to
+// hand the window's other messages on to.
+WNDPROC Subclass(HWND window, WNDPROC procedure);
 
 // A font of the design at a pixel height, made by the system.
 HFONT NewFont(const TFont &font);

@@ -10,8 +10,8 @@
 // - Enter comes to the form as the command IDOK, Escape as IDCANCEL, since
 //   no button is a default one (the buttons answer WM_GETDLGCODE as plain
 //   buttons, see win32button.cpp); the form clicks the focused button on
-//   IDOK and does nothing else (see win32form.cpp). Their characters never reach
-//   the fields, so no field beeps.
+//   IDOK and does nothing else (see win32form.cpp). Their characters never
+//   reach the fields, so no field beeps.
 // - The arrow keys on a focused button are the kit's own: the dialog manager
 //   moves them within a group in window order, labels included, and the
 //   labels sit just before the controls they name, where screen readers look

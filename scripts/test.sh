@@ -11,8 +11,8 @@
 #   UndefinedBehaviorSanitizer (preset sanitize, no benchmarks) and runs them;
 # - builds the program, the client component and their tests for 32- and
 #   64-bit Windows, packs each build's zip and runs the tests under Wine
-#   (scripts/test-windows.sh; the 32-bit tests only where the kernel runs
-#   32-bit programs);
+#   (scripts/test-windows.sh; the 32-bit tests under a WoW64 Wine where the
+#   kernel runs no 32-bit programs, scripts/wow64-wine.sh);
 # - runs every fuzz target for a short fixed time (scripts/fuzz.sh).
 # Prints how long each step took, and the tests that passed only on their
 # second try under Wine.
@@ -24,6 +24,9 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}" \
     "${PACKAGE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+# Where the host's Wine runs no 32-bit programs: the Wine of the i686 tests, made once
+# per machine, with the network; a failure is said loudly again by the Windows step.
+scripts/wow64-wine.sh prepare || true
 
 jobs=$(nproc)
 if command -v ccache >/dev/null; then

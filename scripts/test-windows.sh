@@ -120,9 +120,9 @@ fi
 # Builds one Windows preset and runs its tests under the Wine named, each
 # failure once more; told none, builds only the program and its zip.
 build_and_test() {
-    local preset=$1 wine=$2 build=build/$1 start=$SECONDS
-    local targets=()
+    local preset=$1 wine=$2 build=build/$1 start targets=()
     if [ "$wine" = none ]; then targets=(--target windows_zip); else use_wine "$wine"; fi
+    start=$SECONDS
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
     echo "==== $preset: built in $((SECONDS - start)) s"

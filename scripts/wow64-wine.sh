@@ -6,8 +6,8 @@
 # the 32-bit Windows DLLs in its 64-bit build and needs no 32-bit Linux code.
 #
 # That Wine lives in a Debian unstable tree made once per machine with
-# debootstrap (about 1.5 GB, a few minutes with the network), kept outside the
-# checkout in /var/cache/tcpclient/wow64-sid, and complete only once the file
+# debootstrap (about 1.6 GB, a minute or a few with the network), kept
+# outside the checkout in /var/cache/tcpclient/wow64-sid, complete once the file
 # .made sits in it: a tree without it is half made and is made anew. Commands
 # run in it in a mount namespace of their own (the mounts end with the
 # command), with /proc, /dev, /sys, the temporary folder (the Wine prefix,
@@ -79,6 +79,7 @@ inside() {
     shift
     # chroot starts in the tree's root folder: the command starts where the
     # caller was, when that folder is there too.
+    # shellcheck disable=SC2016 # expanded by the shell in the tree
     exec chroot "$root" /bin/sh -c 'cd "$0" 2>/dev/null || cd /; exec "$@"' "$wd" "$@"
 }
 
@@ -129,7 +130,8 @@ make_tree() {
         tail -n 15 "$log" >&2
         die "could not make $root (log: $log)"
     fi
-    enter -- "$wine_libdir/wine" --version >"$made"
+    enter -- "$wine_libdir/wine" --version >"$made.new"
+    mv "$made.new" "$made"
     echo "wow64-wine.sh: made $root ($(cat "$made"), $(du -sh --one-file-system "$root" | cut -f1)) in $((SECONDS - start)) s"
 }
 
@@ -151,6 +153,7 @@ wine() {
     local out err status=0
     out=$(mktemp "${TMPDIR:-/tmp}/wow64-wine.XXXXXX")
     err=$out.err
+    trap 'rm -f "$out" "$err"' EXIT
     run "$wine_libdir/wine" "$@" >"$out" 2>"$err" || status=$?
     if [ "$status" -eq 139 ]; then
         echo "wow64-wine.sh: Wine died of SIGSEGV in its teardown; once more: $*" >>"$err"
@@ -160,7 +163,6 @@ wine() {
     fi
     cat "$out"
     cat "$err" >&2
-    rm -f "$out" "$err"
     return "$status"
 }
 

@@ -150,7 +150,8 @@ run() {
 # output kept until then so that it is given once, and each is counted in
 # the prefix's wow64-reruns for scripts/test-windows.sh to name.
 wine() {
-    local out err status=0
+    local status=0
+    # Not local: the trap that removes them runs when the script ends.
     out=$(mktemp "${TMPDIR:-/tmp}/wow64-wine.XXXXXX")
     err=$out.err
     trap 'rm -f "$out" "$err"' EXIT

@@ -16,14 +16,13 @@
 # build/<preset>/passed-on-retry.txt, so a real flake cannot hide behind it.
 #
 # The host's Wine runs a 32-bit program only where the kernel runs 32-bit
-# Linux programs (its IA-32 emulation). Where it does not, the i686 tests run
+# Linux programs (its IA-32 emulation). Where it does not, the tests run
 # under a Wine that runs 32-bit Windows code in a 64-bit process, kept in a
 # tree of its own (scripts/wow64-wine.sh; made here when it is not made yet
-# and the network is there), in a Wine prefix of its own; where that Wine
-# cannot be had either, only the i686 program is built and packed, and the
-# run says loudly that its tests did not run. TCPCLIENT_FORCE_WOW64=1 takes
-# that Wine for the i686 tests on any machine. The last line says which
-# build's tests ran under which Wine.
+# and the network is there); where that Wine cannot be had either, only the
+# i686 program is built and packed, and the run says loudly that its tests
+# did not run. TCPCLIENT_FORCE_WOW64=1 takes that Wine on any machine. The
+# last line says which build's tests ran under which Wine.
 # Usage: scripts/test-windows.sh (scripts/test.sh runs it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -151,9 +150,13 @@ ran() {
     esac
 }
 
+# The x86_64 tests take the session the i686 ones left open: a second prefix
+# would cost a quarter of a minute on a small machine.
+win64=host
+[ "$win32" != wow64 ] || win64=wow64
 build_and_test win32 "$win32"
-build_and_test win64 host
+build_and_test win64 "$win64"
 
 echo "Left out under Wine (see scripts/wine-run.sh):"
 grep -A100 '^excluded=(' scripts/wine-run.sh | sed -n '2,/^)/p' | grep -v '^)' | grep -v '#' || true
-echo "==== Windows tests: $(ran "i686 (win32)" "$win32"); $(ran "x86_64 (win64)" host)"
+echo "==== Windows tests: $(ran "i686 (win32)" "$win32"); $(ran "x86_64 (win64)" "$win64")"

@@ -11,7 +11,7 @@
 #   UndefinedBehaviorSanitizer (preset sanitize, no benchmarks) and runs them;
 # - builds the program, the client component and their tests for 32- and
 #   64-bit Windows, packs each build's zip and runs the tests under Wine
-#   (scripts/test-windows.sh; the 32-bit tests under a WoW64 Wine where the
+#   (scripts/test-windows.sh; under a WoW64 Wine where the
 #   kernel runs no 32-bit programs, scripts/wow64-wine.sh);
 # - runs every fuzz target for a short fixed time (scripts/fuzz.sh).
 # Prints how long each step took, and the tests that passed only on their

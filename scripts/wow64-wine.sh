@@ -66,7 +66,7 @@ inside() {
     done
     # Names resolve as on the host (localhost, and the name server a test
     # may have put in place).
-    for file in /etc/hosts /etc/resolv.conf; do
+    for file in /etc/hosts /etc/resolv.conf /etc/nsswitch.conf; do
         [ -e "$file" ] || continue
         touch "$root$file"
         mount --bind "$file" "$root$file"

@@ -73,20 +73,23 @@ void Type(HWND window, const std::wstring &characters)
     for (const wchar_t c : characters) SendMessageW(window, WM_CHAR, c, 0);
 }
 
-// Shift held down for this thread while it lives, as GetKeyState sees it.
-class ShiftDown {
+// A key (Shift, Ctrl) held down for this thread while it lives, as
+// GetKeyState sees it.
+class KeyHeld {
 public:
-    ShiftDown() { Set(0x80); }
-    ~ShiftDown() { Set(0); }
+    explicit KeyHeld(int key) : key_(key) { Set(0x80); }
+    ~KeyHeld() { Set(0); }
 
 private:
-    static void Set(BYTE state)
+    void Set(BYTE state) const
     {
         BYTE keys[256];
         GetKeyboardState(keys);
-        keys[VK_SHIFT] = state;
+        keys[key_] = state;
         SetKeyboardState(keys);
     }
+
+    int key_;
 };
 
 std::pair<DWORD, DWORD> Selection(HWND edit)
@@ -144,10 +147,16 @@ TEST_F(KitTest, BackspaceClearsThePositionThenEdits)
 
 // Tab and Shift+Tab wrap through the enabled controls in tab order; the
 // arrow keys do the same on a button; an edit field, and the combo box's,
-// takes its text selected.
+// takes its text selected. Tab with Ctrl is no Tab.
 TEST_F(KitTest, KeysMoveTheFocusThroughTheTabOrder)
 {
     ASSERT_TRUE(form.first->Focused());
+    {
+        const KeyHeld ctrl(VK_CONTROL);
+        Key(Window(*form.first), VK_TAB);
+    }
+    EXPECT_TRUE(form.first->Focused());
+    EXPECT_EQ(form.first->Text(), "one");
     Key(Window(*form.first), VK_TAB);
     EXPECT_TRUE(form.second->Focused());
     EXPECT_EQ(Selection(Window(*form.second)), std::make_pair(DWORD{0}, DWORD{3}));
@@ -161,7 +170,7 @@ TEST_F(KitTest, KeysMoveTheFocusThroughTheTabOrder)
     EXPECT_TRUE(form.first->Focused());  // around the end
     EXPECT_EQ(Selection(Window(*form.first)), std::make_pair(DWORD{0}, DWORD{3}));
     {
-        const ShiftDown shift;
+        const KeyHeld shift(VK_SHIFT);
         Key(Window(*form.first), VK_TAB);
     }
     EXPECT_TRUE(form.button->Focused());
@@ -197,14 +206,14 @@ TEST_F(KitTest, DisablingTheFocusedControlHandsTheFocusToTheForm)
     Key(Win32Kit::FormWindow(form), VK_TAB);
     EXPECT_TRUE(form.second->Focused());
     {
-        const ShiftDown shift;
+        const KeyHeld shift(VK_SHIFT);
         Key(Window(*form.second), VK_TAB);
     }
     EXPECT_TRUE(form.button->Focused());  // around the start
     form.button->SetEnabled(false);
     EXPECT_EQ(GetFocus(), Win32Kit::FormWindow(form));
     {
-        const ShiftDown shift;
+        const KeyHeld shift(VK_SHIFT);
         Key(Win32Kit::FormWindow(form), VK_TAB);
     }
     // From the end of the order, past the two disabled buttons.

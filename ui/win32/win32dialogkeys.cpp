@@ -6,7 +6,7 @@
 //   ones and wrapping; an edit field takes its text selected. From the form
 //   itself, which has the focus after its focused control was disabled, Tab
 //   goes to the first control; Shift+Tab the dialog manager ignores there,
-//   so the kit moves it to the last.
+//   so the kit moves it to the last. Tab with Ctrl moves nothing.
 // - Enter comes to the form as the command IDOK, Escape as IDCANCEL, since
 //   no button is a default one (the buttons answer WM_GETDLGCODE as plain
 //   buttons, see win32button.cpp); the form clicks the focused button on
@@ -33,13 +33,16 @@ bool IsButton(HWND form, HWND window)
     return control != nullptr && dynamic_cast<const TButton *>(control->face) != nullptr;
 }
 
-// The keys of the form that the dialog manager does not move as the window
-// needs: an arrow key on a button, to the next (right, down) or
-// previous (left, up) control in tab order, and Shift+Tab on the form
-// itself, to the last. True when the message was one of them.
-bool MoveFocusByKitKey(HWND form, const MSG &msg)
+// The keys of the form that the dialog manager does not serve as the window
+// needs: an arrow key on a button, to the next (right, down) or previous
+// (left, up) control in tab order; Shift+Tab on the form itself, to the
+// last; and Tab with Ctrl, which is not the window's Tab (nor is it in the
+// Qt kit) but which the dialog manager would take as one, dropped. True
+// when the message was one of them.
+bool HandleKitKey(HWND form, const MSG &msg)
 {
-    if (msg.message != WM_KEYDOWN) return false;
+    if (msg.message != WM_KEYDOWN || (msg.hwnd != form && !IsChild(form, msg.hwnd))) return false;
+    if (msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0) return true;
     if (msg.hwnd == form && msg.wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0) {
         const HWND first = GetNextDlgTabItem(form, nullptr, FALSE);
         if (first != nullptr) Win32Kit::FocusTabItem(form, first, true);
@@ -67,7 +70,7 @@ void HandleMessage(MSG &msg)
 {
     const TForm::Native *form = TheForm();
     if (form != nullptr &&
-        (MoveFocusByKitKey(form->window, msg) || IsDialogMessageW(form->window, &msg)))
+        (HandleKitKey(form->window, msg) || IsDialogMessageW(form->window, &msg)))
         return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);

@@ -36,14 +36,15 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
 # skips the system's headers (a third of clang-tidy 14's time here).
 LINT_PACKAGES=(clang-format-14 clang-tidy-22)
 # scripts/package.sh: the icons rendered at install time, and the checks of
-# the .deb it builds.
-PACKAGE_PACKAGES=(librsvg2-bin lintian desktop-file-utils)
+# the .deb it builds (appstream brings appstreamcli).
+PACKAGE_PACKAGES=(librsvg2-bin lintian desktop-file-utils appstream)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # scripts/test-windows.sh: the 32- and 64-bit Windows builds (mingw-w64 with
 # posix threads), ImageMagick, which makes the program's icon resource from
-# app/icons, Wine for both (wine32 is the i386 package), a CJK font that the
-# Wine prefix maps the Windows font names to, and the private X server the
-# program's window runs in.
-WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix imagemagick
+# app/icons, Info-ZIP's zip, which packs each build's zip, Wine for both
+# (wine32 is the i386 package), a CJK font that the Wine prefix maps the
+# Windows font names to, and the private X server the program's window runs
+# in.
+WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix imagemagick zip
                   wine64 wine32:i386 fonts-wqy-microhei xvfb x11-utils dbus)

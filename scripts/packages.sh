@@ -1,22 +1,32 @@
 # Sourced by the scripts here: installs the Debian packages that are missing.
 ensure_packages() {
     local missing=()
+    mapfile -t missing < <(missing_packages "$@")
+    [ ${#missing[@]} -eq 0 ] || install_packages "${missing[@]}"
+}
+
+# The packages of the arguments that are not installed, one a line, each
+# named once however many lists name it.
+missing_packages() {
     local pkg
-    for pkg in "$@"; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || missing+=("$pkg")
+    for pkg in $(printf '%s\n' "$@" | awk '!seen[$0]++'); do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || echo "$pkg"
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
+}
+
+# Installs the packages named, with what they need.
+install_packages() {
+    echo "Installing: $*"
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     # A package of another architecture (wine32:i386) installs only once dpkg
     # knows that architecture; the update below then fetches its lists.
     local arch
-    for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | sort -u); do
+    for arch in $(printf '%s\n' "$@" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | sort -u); do
         dpkg --print-foreign-architectures | grep -qx "$arch" || $sudo dpkg --add-architecture "$arch"
     done
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$@"
 }
 
 # The lists by purpose; each script installs the ones it needs.

@@ -99,6 +99,7 @@ else
 fi
 build_and_test win64 yes
 
-echo "Left out under Wine (see scripts/wine-run.sh):"
-grep -A100 '^excluded=(' scripts/wine-run.sh | sed -n '2,/^)/p' | grep -v '^)' | grep -v '#' || true
+excluded=$(grep -A100 '^excluded=(' scripts/wine-run.sh | sed -n '2,/^)/p' | grep -v '^)' |
+    grep -v '#' | xargs || true)
+[ -z "$excluded" ] || echo "==== Left out under Wine (see scripts/wine-run.sh): $excluded"
 [ -z "$not_run" ] || echo "==== $not_run"

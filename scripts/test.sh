@@ -33,7 +33,9 @@ logs=build/test-logs
 # The steps' rows and the run's start live outside this process, so that a
 # run that starts this script anew (as in another namespace) keeps them.
 rows=$logs/steps.txt
+first_start=no
 if [ -z "${TCPCLIENT_TEST_START:-}" ]; then
+    first_start=yes
     TCPCLIENT_TEST_START=$(date +%s)
     export TCPCLIENT_TEST_START
     rm -rf "$logs"
@@ -122,7 +124,7 @@ trap summary EXIT
 if [ ${#missing[@]} -gt 0 ]; then
     echo "installing ${#missing[@]} packages and what they need: ${missing[*]}"
     step "install packages" install_missing "${missing[@]}"
-else
+elif [ "$first_start" = yes ]; then
     add_row "install packages (none missing)" "0 s"
 fi
 

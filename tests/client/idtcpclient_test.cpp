@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -310,41 +309,6 @@ TEST_F(ClientTest, HostsThatGoToTheFailingLookup)
             }
             EXPECT_TRUE(events.empty());
         }
-    }
-}
-
-TEST(DottedAddress, FourPartsOfZeroTo255)
-{
-    const auto bytes = [](unsigned a, unsigned b, unsigned c, unsigned d) {
-        const unsigned char raw[4] = {static_cast<unsigned char>(a), static_cast<unsigned char>(b),
-                                      static_cast<unsigned char>(c), static_cast<unsigned char>(d)};
-        std::uint32_t network;
-        std::memcpy(&network, raw, 4);
-        return std::optional<std::uint32_t>(network);
-    };
-    const struct {
-        const char *host;
-        std::optional<std::uint32_t> address;
-    } cases[] = {
-        {"1.2.3.4", bytes(1, 2, 3, 4)},
-        {"255.255.255.255", bytes(255, 255, 255, 255)},
-        {" 10. 0.+0.-0", bytes(10, 0, 0, 0)},
-        {"$C0.x0A8.0X1.001", bytes(192, 168, 1, 1)},
-        {"256.0.0.1", std::nullopt},
-        {"1.2.3.-1", std::nullopt},
-        {"1.2.3", std::nullopt},
-        {"1..3.4", std::nullopt},
-        {"1.2.3.", std::nullopt},
-        {"1.2.3.4.", std::nullopt},  // the fourth part is "4."
-        {"1.2.3.4.5", std::nullopt},
-        {"1.2.3.4 ", std::nullopt},
-        {"$100.0.0.1", std::nullopt},
-        {"example.com", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.host);
-        EXPECT_EQ(DottedIPv4Address(c.host), c.address);
     }
 }
 

@@ -113,8 +113,10 @@ summary() {
 }
 
 # 1. The packages: the one step that needs the network.
+# A step runs where a failing command does not stop a function (after ||),
+# so each failure is returned by hand.
 install_missing() {
-    install_packages "$@"
+    install_packages "$@" || return
     echo "==== $(grep -c '^Setting up ' "$logs/install-packages.log") packages set up"
 }
 packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}"

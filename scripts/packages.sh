@@ -14,7 +14,8 @@ missing_packages() {
     done
 }
 
-# Installs the packages named, with what they need.
+# Installs the packages named, with what they need. Each failure returns at
+# once, also where the caller's errexit does not reach (after || or &&).
 install_packages() {
     echo "Installing: $*"
     local sudo=""
@@ -23,9 +24,10 @@ install_packages() {
     # knows that architecture; the update below then fetches its lists.
     local arch
     for arch in $(printf '%s\n' "$@" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | sort -u); do
-        dpkg --print-foreign-architectures | grep -qx "$arch" || $sudo dpkg --add-architecture "$arch"
+        dpkg --print-foreign-architectures | grep -qx "$arch" ||
+            $sudo dpkg --add-architecture "$arch" || return
     done
-    $sudo apt-get update -qq
+    $sudo apt-get update -qq || return
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$@"
 }
 

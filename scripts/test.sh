@@ -68,7 +68,8 @@ show_notes() {
 }
 
 # Runs one step, its output into its own log; prints its name, then its time
-# on the same line, or its failure and what explains it.
+# on the same line, or its failure and what explains it. A function run as a
+# step returns its failures itself: errexit does not reach into it here.
 current=""
 step() {
     local name=$1 start=$SECONDS status=0 log
@@ -113,8 +114,6 @@ summary() {
 }
 
 # 1. The packages: the one step that needs the network.
-# A step runs where a failing command does not stop a function (after ||),
-# so each failure is returned by hand.
 install_missing() {
     install_packages "$@" || return
     echo "==== $(grep -c '^Setting up ' "$logs/install-packages.log") packages set up"

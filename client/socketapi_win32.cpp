@@ -52,8 +52,11 @@ template <typename Function>
 bool Resolve(HMODULE module, const char *name, Function &function)
 {
     // GetProcAddress returns a generic function pointer; the declaration in
-    // the system's header gives the real type.
-    function = reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
+    // the system's header gives the real type. The cast goes through
+    // void (*)(), the type g++ takes for any function's (-Wcast-function-type).
+    using AnyFunction = void (*)();
+    function =
+        reinterpret_cast<Function>(reinterpret_cast<AnyFunction>(GetProcAddress(module, name)));
     return function != nullptr;
 }
 
@@ -89,7 +92,7 @@ class IoSlices {
 public:
     void set(SOCKET s, int ms)
     {
-        std::lock_guard lock(mutex_);
+        std::scoped_lock lock(mutex_);
         if (ms > 0)
             slices_[s] = ms;
         else
@@ -98,7 +101,7 @@ public:
 
     int of(SOCKET s)
     {
-        std::lock_guard lock(mutex_);
+        std::scoped_lock lock(mutex_);
         const auto found = slices_.find(s);
         return found == slices_.end() ? 0 : found->second;
     }
@@ -171,7 +174,7 @@ public:
     // 0 once Windows Sockets 2.2 runs, else the system's error number.
     int load()
     {
-        std::lock_guard lock(mutex_);
+        std::scoped_lock lock(mutex_);
         if (started_) return 0;
         if (module_ == nullptr) {
             module_ = LoadLibraryW(L"WS2_32.DLL");
@@ -233,8 +236,13 @@ void Startup()
 int OpenStream(SocketHandle &out)
 {
     const SOCKET s = ws.socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    // INVALID_SOCKET is (SOCKET)(~0), a SOCKET like s; the check reads the ~0
+    // inside, and its std::cmp_equal(s, ~0) would never be true.
+    // NOLINTNEXTLINE(modernize-use-integer-sign-comparison)
     if (s == INVALID_SOCKET) return ws.WSAGetLastError();
-    // Not inherited by child processes, as close-on-exec does elsewhere.
+    // Not inherited by child processes, as close-on-exec does elsewhere. A
+    // socket is a kernel handle held in an integer, so the cast is the API.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
     out = static_cast<SocketHandle>(s);
     return 0;

@@ -40,13 +40,17 @@ RUN_PACKAGES=(fonts-noto-cjk iproute2)
 # The tests and benchmarks: GoogleTest, Google Benchmark, the private X server
 # and D-Bus session the screen-reader test runs in (xdpyinfo, from x11-utils,
 # tells when that X server answers), clang with its sanitizer runtimes for
-# the sanitizer build, and ccache for repeated builds.
+# the sanitizer build, and ccache for repeated builds; ip (iproute2) and
+# Python for the tests' offline namespace and its name server
+# (scripts/offline.sh).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xvfb x11-utils
-               clang libclang-rt-14-dev ccache)
+               clang libclang-rt-14-dev ccache iproute2 python3)
 # scripts/lint.sh: formatting, and the static checks with a clang-tidy that
 # skips the system's headers (a third of clang-tidy 14's time here).
-LINT_PACKAGES=(clang-format-14 clang-tidy-22)
+# The Windows sources are checked with the 64-bit Windows build's compile
+# commands, which cmake makes with the mingw-w64 compiler, over its headers.
+LINT_PACKAGES=(clang-format-14 clang-tidy-22 cmake ninja-build g++-mingw-w64-x86-64-posix)
 # scripts/package.sh: the icons rendered at install time, and the checks of
 # the .deb it builds (appstream brings appstreamcli).
 PACKAGE_PACKAGES=(librsvg2-bin lintian desktop-file-utils appstream)

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, then:
+# Installs what is missing, then, cut off from every network but the
+# machine's loopback (scripts/offline.sh), so that a test which reaches
+# further fails:
 # - builds everything once with warnings as errors (preset ci, release with
 #   debug info): the programs, the tests and the benchmarks, which are
 #   built, not run; runs the tests; checks that no Qt reaches the Qt-free
 #   code; builds the .deb from the same build and checks it
 #   (scripts/package.sh);
-# - lints (scripts/lint.sh, over the ci build) beside every step from here
-#   to the fuzz step;
+# - lints (scripts/lint.sh, over the ci build and the 64-bit Windows
+#   build's compile commands) beside every step from here to the fuzz step;
 # - builds the tests again with clang under AddressSanitizer and
 #   UndefinedBehaviorSanitizer (preset sanitize, no benchmarks) and runs them;
 # - builds the program, the client component and their tests for 32- and
@@ -30,12 +32,11 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 logs=build/test-logs
-# The steps' rows and the run's start live outside this process, so that a
-# run that starts this script anew (as in another namespace) keeps them.
+# The steps' rows and the run's start live outside this process, so that the
+# run's second half, this script started anew in the offline namespace,
+# keeps them.
 rows=$logs/steps.txt
-first_start=no
 if [ -z "${TCPCLIENT_TEST_START:-}" ]; then
-    first_start=yes
     TCPCLIENT_TEST_START=$(date +%s)
     export TCPCLIENT_TEST_START
     rm -rf "$logs"
@@ -113,23 +114,33 @@ summary() {
     echo "tests: $passed passed, 0 failed"
 }
 
-# 1. The packages: the one step that needs the network.
+# 1. Outside the offline namespace: the packages and whatever else needs the
+# network.
 install_missing() {
     install_packages "$@" || return
     echo "==== $(grep -c '^Setting up ' "$logs/install-packages.log") packages set up"
 }
-packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}"
-          "${PACKAGE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}")
-mapfile -t missing < <(missing_packages "${packages[@]}")
 trap summary EXIT
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "installing ${#missing[@]} packages and what they need: ${missing[*]}"
-    step "install packages" install_missing "${missing[@]}"
-elif [ "$first_start" = yes ]; then
-    add_row "install packages (none missing)" "0 s"
+if [ -z "${TCPCLIENT_OFFLINE:-}" ]; then
+    packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}"
+              "${PACKAGE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}")
+    mapfile -t missing < <(missing_packages "${packages[@]}")
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "installing ${#missing[@]} packages and what they need: ${missing[*]}"
+        step "install packages" install_missing "${missing[@]}"
+    else
+        add_row "install packages (none missing)" "0 s"
+    fi
+
+    # One-time set-up that needs the network goes here, before the run
+    # leaves it.
+
+    # 2. The rest of the run, the steps below, in the offline namespace (the
+    # exit trap does not run on exec: the second half prints the summary).
+    exec scripts/offline.sh bash scripts/test.sh "$@"
 fi
 
-# 2. The steps, which need nothing from outside this machine.
+# The steps, which need nothing from outside this machine.
 jobs=$(nproc)
 if command -v ccache >/dev/null; then
     export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache

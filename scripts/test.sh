@@ -13,8 +13,8 @@
 #   UndefinedBehaviorSanitizer (preset sanitize, no benchmarks) and runs them;
 # - builds the program, the client component and their tests for 32- and
 #   64-bit Windows, packs each build's zip and runs the tests under Wine
-#   (scripts/test-windows.sh; the 32-bit tests only where the kernel runs
-#   32-bit programs);
+#   (scripts/test-windows.sh; the i686 tests under a WoW64 Wine where the
+#   kernel runs no 32-bit programs, scripts/wow64-wine.sh);
 # - runs every fuzz target for a short fixed time (scripts/fuzz.sh).
 #
 # The terminal shows one line a step, with its time; each step's own output
@@ -120,6 +120,10 @@ install_missing() {
     install_packages "$@" || return
     echo "==== $(grep -c '^Setting up ' "$logs/install-packages.log") packages set up"
 }
+prepare_wow64() {
+    scripts/wow64-wine.sh prepare ||
+        echo "==== the WoW64 Wine could not be made (its output is in this step's log in $logs/)"
+}
 trap summary EXIT
 if [ -z "${TCPCLIENT_OFFLINE:-}" ]; then
     packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}"
@@ -134,6 +138,12 @@ if [ -z "${TCPCLIENT_OFFLINE:-}" ]; then
 
     # One-time set-up that needs the network goes here, before the run
     # leaves it.
+    # Where the host's Wine runs no 32-bit programs: the WoW64 Wine of the
+    # Windows tests, made once per machine; a failure here is said loudly
+    # again by the Windows step.
+    if scripts/wow64-wine.sh needed; then
+        step "WoW64 Wine for the i686 tests" prepare_wow64
+    fi
 
     # 2. The rest of the run, the steps below, in the offline namespace (the
     # exit trap does not run on exec: the second half prints the summary).

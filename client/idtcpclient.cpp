@@ -7,6 +7,7 @@
 #include "integertext.h"
 #include "operationabandoned.h"
 #include "socketerror.h"
+#include "utf16text.h"
 #include "wsaerrors.h"
 
 namespace {
@@ -148,14 +149,16 @@ void TIdTCPClient::CloseAfterFailedConnect()
 std::uint32_t TIdTCPClient::ResolveHost()
 {
     if (const auto address = AddressWithoutLookup(Host)) return *address;
+    // The lookup reads the name in UTF-16, the window's text in UTF-8.
+    const std::u16string name = Utf16FromUtf8(Host);
     std::uint32_t address = 0;
     int err = 0;
     if (!OnWaiting) {
-        err = SocketApi::LookupIPv4(Host, address);
+        err = SocketApi::LookupIPv4(name, address);
     } else {
         // The lookup runs beside this thread, so the hook is called every
         // slice as in any other wait, and can leave it.
-        BackgroundLookup lookup(Host);
+        BackgroundLookup lookup(name);
         while (!lookup.WaitFor(WaitSliceMs)) WaitOrAbandon();
         err = lookup.Result(address);
     }

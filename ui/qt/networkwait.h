@@ -40,6 +40,7 @@ protected:
 private:
     void HandleEventsDroppingInput();
     bool IsWindowInput(QObject *watched, QEvent *event) const;
+    bool IsFocusingPress(QEvent *event) const;
 
     QWidget *window_;
     QAbstractButton *exitButton_;

@@ -1,14 +1,21 @@
 #include "apptitle.h"
 
-#include <QFileInfo>
+#include "lowercase.h"
 
-QString ApplicationTitleFromPath(const QString &programPath)
+std::string FileNameOf(std::string_view programPath)
 {
-    QString name = programPath;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = QFileInfo(name).fileName();
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0) name.truncate(dot);
-    if (name.size() <= 1) return name;
-    return name.left(1) + name.mid(1).toLower();
+    const auto slash = programPath.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? programPath
+                                                       : programPath.substr(slash + 1));
+}
+
+std::string ApplicationTitleFromPath(std::string_view programPath)
+{
+    const std::string fileName = FileNameOf(programPath);
+    const std::string_view name = std::string_view(fileName).substr(0, fileName.find('.'));
+    if (name.empty()) return {};
+    // The first character whole, however many bytes it takes in UTF-8.
+    std::size_t first = 1;
+    while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80) ++first;
+    return std::string(name.substr(0, first)) + LowerCaseUtf8(name.substr(first));
 }

@@ -1,8 +1,15 @@
 #pragma once
 
-#include <QString>
+#include <string>
+#include <string_view>
 
-// The application title from the program file's path: the file name without
-// its folder, cut at its first ".", every character after the first in lower
-// case. "C:/Tools/PROBE.EXE" gives "Probe"; "my.tool.exe" gives "my".
-QString ApplicationTitleFromPath(const QString &programPath);
+// The names the shells take from the program file's path, given in UTF-8.
+// Both "/" and "\" end a folder, on every platform.
+
+// The program file's name without its folder: "tcpclient.exe".
+std::string FileNameOf(std::string_view programPath);
+
+// The application title: the file name, cut at its first ".", every
+// character after the first in lower case (LowerCaseUtf8). "C:\Tools\PROBE.EXE"
+// gives "Probe"; "my.tool.exe" gives "my".
+std::string ApplicationTitleFromPath(std::string_view programPath);

@@ -36,6 +36,8 @@ std::string ErrorBoxText(std::string_view message)
     return text;
 }
 
+std::string ErrorBoxText(const std::exception &error) { return ErrorBoxText(MessageOf(error)); }
+
 std::string StartupErrorText(std::string_view className, std::string_view moduleName,
                              const void *address, std::string_view message)
 {

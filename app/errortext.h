@@ -11,6 +11,9 @@
 // when it is not empty and its last character's first byte in code page 936
 // is above "." (so nothing is added after ".", a blank or ")").
 std::string ErrorBoxText(std::string_view message);
+// The text of the application's error box for an error no handler caught:
+// its message, as ErrorBoxText gives it.
+std::string ErrorBoxText(const std::exception &error);
 
 // The text of the box shown when the program fails to start: the error's
 // class, the program file's name, the code address in upper-case hex digits

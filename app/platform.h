@@ -6,18 +6,7 @@
 
 class QObject;
 
-enum class ShowRequest { Normal, Maximized, Minimized };
-
-// How the process was asked to show its window at start. Platforms without
-// such a request show it normally.
-ShowRequest StartupShowRequest();
-
 // When the session asks the process to end (SIGTERM, SIGINT, SIGHUP), quit
 // as the close box does, so an open connection is closed cleanly and the
 // exit code stays 0. parent owns what this sets up.
 void QuitOnTerminationRequest(QObject *parent);
-
-// A code address inside the function that calls this: the address the call
-// returns to. The start-up error box shows it to say where the failure was
-// met.
-const void *CallerCodeAddress();

@@ -25,11 +25,6 @@ void OnTerminationSignal(int)
 
 }  // namespace
 
-ShowRequest StartupShowRequest() { return ShowRequest::Normal; }
-
-// Kept out of line, so the return address is the caller's, not its caller's.
-__attribute__((noinline)) const void *CallerCodeAddress() { return __builtin_return_address(0); }
-
 void QuitOnTerminationRequest(QObject *parent)
 {
     if (g_signalPipe[0] >= 0 || pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;

@@ -1,17 +1,15 @@
 #include "tapplication.h"
 
-#include <QFileInfo>
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 
 #include "apptitle.h"
 #include "errortext.h"
-#include "exception.h"
+#include "eventdispatch.h"
 #include "fMain.h"
-#include "gbktext.h"
+#include "formstart.h"
 #include "messagebox.h"
-#include "operationabandoned.h"
 #include "platform.h"
 #include "qtformwindow.h"
 #include "qtkit.h"
@@ -59,7 +57,7 @@ int &InstallStartupMessageHandler(int &argc)
     return argc;
 }
 
-QString ProgramFileName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
+std::string ProgramPath() { return QCoreApplication::applicationFilePath().toStdString(); }
 
 }  // namespace
 
@@ -67,7 +65,7 @@ TApplication::TApplication(int &argc, char **argv)
     : QApplication(InstallStartupMessageHandler(argc), argv)
 {
     qInstallMessageHandler(g_previousHandler);
-    setApplicationName(ApplicationTitleFromPath(applicationFilePath()));
+    setApplicationName(QString::fromStdString(ApplicationTitleFromPath(ProgramPath())));
     setDesktopFileName(QStringLiteral("tcpclient"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tcpclient.xpm")));
     QuitOnTerminationRequest(this);
@@ -78,37 +76,17 @@ TApplication::~TApplication() { DestroyForm(); }
 
 bool TApplication::CreateForm()
 {
-    try {
-        // Every text on the wire goes through the code page 936 converter;
-        // without it the client would speak the wrong bytes, so say so now.
-        EnsureGbkConverter();
-        auto form = std::make_unique<TfrmMain>(&TApplication::ShowException);
-        form->FormCreate();
-        form_ = std::move(form);
-        frmMain = form_.get();
-        return true;
-    } catch (const std::exception &error) {
-        ShowBox(QMessageBox::Critical, QStringLiteral("Application Error"),
-                QString::fromStdString(StartupErrorText(ClassNameOf(error),
-                                                        ProgramFileName().toStdString(),
-                                                        CallerCodeAddress(), MessageOf(error))));
-        return false;
-    }
+    form_ = CreateMainForm(
+        &TApplication::ShowException, FileNameOf(ProgramPath()), [](const std::string &text) {
+            ShowBox(QMessageBox::Critical, QString::fromUtf8(kStartupErrorCaption),
+                    QString::fromStdString(text));
+        });
+    return form_ != nullptr;
 }
 
 int TApplication::Run()
 {
-    switch (StartupShowRequest()) {
-        case ShowRequest::Maximized:
-            Window(*frmMain)->showMaximized();
-            break;
-        case ShowRequest::Minimized:
-            Window(*frmMain)->showMinimized();
-            break;
-        case ShowRequest::Normal:
-            Window(*frmMain)->show();
-            break;
-    }
+    Window(*frmMain)->show();
     const int exitCode = exec();
     DestroyForm();
     return exitCode;
@@ -118,24 +96,28 @@ void TApplication::DestroyForm()
 {
     if (!form_) return;
     Window(*form_)->hide();
-    frmMain = nullptr;
-    form_.reset();
+    DestroyMainForm(form_);
 }
 
 void TApplication::ShowException(const std::exception &error)
 {
-    ShowBox(QMessageBox::Critical, ApplicationTitle(),
-            QString::fromStdString(ErrorBoxText(MessageOf(error))));
+    ShowBox(QMessageBox::Critical, ApplicationTitle(), QString::fromStdString(ErrorBoxText(error)));
 }
 
+// An error that escapes any other event stops in the same catch as a
+// handler's: it must not unwind through the toolkit's event delivery.
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        ShowException(error);
-        return false;
-    } catch (const OperationAbandoned &) {
-        return false;
-    }
+    // The call holds two pointers, small enough to need no allocation.
+    struct Delivery {
+        QObject *receiver;
+        QEvent *event;
+        bool handled;
+    } delivery{receiver, event, false};
+    DispatchEvent(
+        [this, &delivery] {
+            delivery.handled = QApplication::notify(delivery.receiver, delivery.event);
+        },
+        &TApplication::ShowException);
+    return delivery.handled;
 }

@@ -17,13 +17,12 @@ public:
     TApplication(int &argc, char **argv);
     ~TApplication() override;
 
-    // Creates the window with all its components, points frmMain at it and
-    // runs its FormCreate while it is still hidden. When that fails, shows
-    // the start-up error box and returns false; the caller then exits with
+    // Creates the window (CreateMainForm). When that fails, shows the
+    // start-up error box and returns false; the caller then exits with
     // code 1.
     bool CreateForm();
-    // Shows the window as the process was asked to, runs the event loop,
-    // then destroys the window. Returns the exit code.
+    // Shows the window, runs the event loop, then destroys the window.
+    // Returns the exit code.
     int Run();
     // Hides and destroys the window and clears frmMain.
     void DestroyForm();
@@ -32,7 +31,9 @@ public:
     static void ShowException(const std::exception &error);
 
     // The last resort for an error that escapes an event outside the
-    // window's handlers, which catch their own.
+    // window's handlers, which catch their own: the toolkit offers this one
+    // place where every event passes, and the error stops there in the same
+    // catch (DispatchEvent).
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:

@@ -1,10 +1,8 @@
 #include "idtcpclient.h"
 
-#include <cstring>
-
 #include "backgroundlookup.h"
 #include "exception.h"
-#include "integertext.h"
+#include "hosttext.h"
 #include "operationabandoned.h"
 #include "socketerror.h"
 #include "utf16text.h"
@@ -17,23 +15,6 @@ namespace {
 [[noreturn]] void ThrowClosedGracefully()
 {
     throw Exception("Connection Closed Gracefully.", "EIdConnClosedGracefully");
-}
-
-// The address a host text names without a lookup, or nullopt when it needs
-// one.
-std::optional<std::uint32_t> AddressWithoutLookup(const std::string &host)
-{
-    std::string upper = host;
-    for (char &c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    if (upper == "LOCALHOST") return DottedIPv4Address("127.0.0.1");
-    if (auto address = DottedIPv4Address(host)) return address;
-    // A name holds no NUL byte. The system's lookup would read the text only
-    // up to it and find the host named by that part, so such a text is
-    // unknown here, whichever socket layer is linked.
-    if (host.find('\0') != std::string::npos) RaiseSocketError(Wsa::HostNotFound);
-    return std::nullopt;
 }
 
 // Marks the component busy for the length of one call. A call that starts
@@ -58,31 +39,6 @@ private:
 };
 
 }  // namespace
-
-std::optional<std::uint32_t> DottedIPv4Address(std::string_view host)
-{
-    std::uint32_t hostOrder = 0;
-    std::string_view rest = host;
-    for (int part = 0; part < 4; ++part) {
-        std::string_view text = rest;
-        if (part < 3) {
-            const auto dot = rest.find('.');
-            if (dot == std::string_view::npos) return std::nullopt;
-            text = rest.substr(0, dot);
-            rest.remove_prefix(dot + 1);
-        }
-        const auto value = TryStrToInt(text);
-        if (!value || *value < 0 || *value > 255) return std::nullopt;
-        hostOrder = (hostOrder << 8) | static_cast<std::uint32_t>(*value);
-    }
-    // Network byte order: the first part in the lowest-addressed byte.
-    std::uint32_t network = 0;
-    unsigned char bytes[4] = {
-        static_cast<unsigned char>(hostOrder >> 24), static_cast<unsigned char>(hostOrder >> 16),
-        static_cast<unsigned char>(hostOrder >> 8), static_cast<unsigned char>(hostOrder)};
-    std::memcpy(&network, bytes, sizeof network);
-    return network;
-}
 
 TIdTCPClient::TIdTCPClient() { SocketApi::Startup(); }
 
@@ -149,6 +105,10 @@ void TIdTCPClient::CloseAfterFailedConnect()
 std::uint32_t TIdTCPClient::ResolveHost()
 {
     if (const auto address = AddressWithoutLookup(Host)) return *address;
+    // A name holds no NUL byte. The system's lookup would read the text only
+    // up to it and find the host named by that part, so such a text is
+    // unknown here, whichever socket layer is linked.
+    if (Host.find('\0') != std::string::npos) RaiseSocketError(Wsa::HostNotFound);
     // The lookup reads the name in UTF-16, the window's text in UTF-8.
     const std::u16string name = Utf16FromUtf8(Host);
     std::uint32_t address = 0;

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -103,9 +102,3 @@ private:
     InputReader input_;
     std::uint64_t receiveCount_ = 0;
 };
-
-// The address that a host text names by itself: cut at its first three dots,
-// four parts that each convert (TryStrToInt) to 0..255; the fourth part is
-// everything after the third dot. In network byte order; nullopt when the
-// text is no such address and must be looked up.
-std::optional<std::uint32_t> DottedIPv4Address(std::string_view host);

@@ -34,7 +34,7 @@ class IoSlices {
 public:
     void set(SOCKET s, int ms)
     {
-        std::lock_guard lock(mutex_);
+        std::scoped_lock lock(mutex_);
         if (ms > 0)
             slices_[s] = ms;
         else
@@ -43,7 +43,7 @@ public:
 
     int of(SOCKET s)
     {
-        std::lock_guard lock(mutex_);
+        std::scoped_lock lock(mutex_);
         const auto found = slices_.find(s);
         return found == slices_.end() ? 0 : found->second;
     }
@@ -131,8 +131,13 @@ void Startup()
 int OpenStream(SocketHandle &out)
 {
     const SOCKET s = ws.socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    // INVALID_SOCKET is (SOCKET)(~0), a SOCKET like s; the check reads the ~0
+    // inside, and its std::cmp_equal(s, ~0) would never be true.
+    // NOLINTNEXTLINE(modernize-use-integer-sign-comparison)
     if (s == INVALID_SOCKET) return ws.WSAGetLastError();
-    // Not inherited by child processes, as close-on-exec does elsewhere.
+    // Not inherited by child processes, as close-on-exec does elsewhere. A
+    // socket is a kernel handle held in an integer, so the cast is the API.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
     out = static_cast<SocketHandle>(s);
     return 0;

@@ -30,13 +30,16 @@ RUN_PACKAGES=(fonts-noto-cjk iproute2)
 # tells when that X server answers; xprop and xwininfo read the window), a
 # real window manager for the test of the window's frame (openbox), clang
 # with its sanitizer runtimes for the sanitizer build, and ccache for
-# repeated builds.
+# repeated builds; ip (iproute2) and Python for the tests' offline namespace
+# and its name server (scripts/offline.sh).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xvfb x11-utils openbox
-               clang libclang-rt-14-dev ccache)
+               clang libclang-rt-14-dev ccache iproute2 python3)
 # scripts/lint.sh: formatting, and the static checks with a clang-tidy that
 # skips the system's headers (a third of clang-tidy 14's time here).
-LINT_PACKAGES=(clang-format-14 clang-tidy-22)
+# The Windows sources are checked with the 64-bit Windows build's compile
+# commands, which cmake makes with the mingw-w64 compiler, over its headers.
+LINT_PACKAGES=(clang-format-14 clang-tidy-22 cmake ninja-build g++-mingw-w64-x86-64-posix)
 # scripts/package.sh: the icons rendered at install time, and the checks of
 # the .deb it builds.
 PACKAGE_PACKAGES=(librsvg2-bin lintian desktop-file-utils)

@@ -6,7 +6,7 @@
 # Everything runs in a private X server (tests/support/xvfb-session.sh) and in
 # one Wine prefix made for the run in a temporary folder, with Wine's virtual
 # desktop and the Chinese font names mapped to an installed CJK font
-# (tests/windows/prefix.reg); the prefix is gone at the end together with the
+# (tests/windriver/prefix.reg); the prefix is gone at the end together with the
 # Wine server that serves it.
 #
 # A failing test runs once more before it counts as failed: now and then
@@ -44,7 +44,7 @@ wine_log=build/wine-prefix.log
 # One Wine server for the whole run, kept up between the test programs.
 "$wineserver" -p >"$wine_log" 2>&1
 scripts/wine-run.sh wineboot --init >>"$wine_log" 2>&1
-scripts/wine-run.sh regedit /S tests/windows/prefix.reg >>"$wine_log" 2>&1
+scripts/wine-run.sh regedit /S tests/windriver/prefix.reg >>"$wine_log" 2>&1
 # The desktop reads its settings when it starts, and wineboot has started it
 # already: the session that made the prefix ends (its registry saved), so that
 # the first test starts the desktop anew, as Wine's virtual desktop.

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, then:
+# Installs what is missing, then, cut off from every network but the
+# machine's loopback (scripts/offline.sh), so that a test which reaches
+# further fails:
 # - builds everything once with warnings as errors (preset ci, release with
 #   debug info): the programs, the tests and the benchmarks, which are
 #   built, not run; runs the tests; checks that no Qt reaches the Qt-free
 #   code; builds the .deb from the same build and checks it
 #   (scripts/package.sh);
-# - lints (scripts/lint.sh, over the ci build) beside every step from here
-#   to the fuzz step;
+# - lints (scripts/lint.sh, over the ci build and the 64-bit Windows
+#   build's compile commands) beside every step from here to the fuzz step;
 # - builds the tests again with clang under AddressSanitizer and
 #   UndefinedBehaviorSanitizer (preset sanitize, no benchmarks) and runs them;
 # - builds the program, the client component and their tests for 32- and
@@ -21,9 +23,17 @@
 # (it is in the test packages); a first run compiles everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}" \
-    "${PACKAGE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+if [ -z "${TCPCLIENT_OFFLINE:-}" ]; then
+    source scripts/packages.sh
+    ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}" \
+        "${PACKAGE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+
+    # One-time set-up that needs the network goes here, before the run
+    # leaves it.
+
+    # The rest of the run, the steps below, in the offline namespace.
+    exec scripts/offline.sh bash scripts/test.sh "$@"
+fi
 
 jobs=$(nproc)
 if command -v ccache >/dev/null; then

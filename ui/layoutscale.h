@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 // The window was drawn for "MS Sans Serif", whose text is 13 pixels tall at
 // 96 pixels per inch. On a screen where that font's text has another
 // height, the layout's positions, sizes and fonts scale by the ratio of the
@@ -16,5 +19,13 @@ int Scaled(int designPixels, int textHeight);
 
 // The text height "MS Sans Serif" 8 points has at the given resolution.
 int TextHeightAt(int dotsPerInch);
+
+// How wide a label's text (UTF-8) is in the design's font at a text height.
+// Each character outside ASCII (a double-byte character in code page 936)
+// takes the design font's wide cell, scaled like the layout, because the
+// stand-in fonts of today's systems draw Chinese at other widths than the
+// design's font did; an ASCII character takes asciiWidth, what the kit's
+// stand-in font draws for it.
+int TextWidth(std::string_view text, int textHeight, const std::function<int(char)> &asciiWidth);
 
 }  // namespace LayoutScale

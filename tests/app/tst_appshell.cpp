@@ -1,6 +1,7 @@
-// The application shell: the title, the application's error box, the exit
-// path, and the real program's exit codes. The start-up failure has a test
-// program of its own (tst_appstartup.cpp), built over a scripted socket layer.
+// The application shell: the application's error box, the exit path, and
+// the real program's exit codes. The title rule belongs to the core both
+// shells share (tests/appcore). The start-up failure has a test program of
+// its own (tst_appstartup.cpp), built over a scripted socket layer.
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -8,7 +9,6 @@
 #include <QtTest>
 #include <csignal>
 
-#include "apptitle.h"
 #include "boxrecorder.h"
 #include "errortext.h"
 #include "fMain.h"
@@ -54,8 +54,6 @@ void UsePlatform(QProcess &program, const QString &platform)
 class tst_AppShell : public QObject {
     Q_OBJECT
 private slots:
-    void title_data();
-    void title();
     void finalPeriod_data();
     void finalPeriod();
     void portErrorReachesErrorBox_data();
@@ -66,29 +64,6 @@ private slots:
     void realProgramEndsDuringAWait();
     void realProgramWithoutDisplayExitsWithOne();
 };
-
-void tst_AppShell::title_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("upper case exe") << "C:\\Tools\\PROBE.EXE"
-                                    << "Probe";
-    QTest::newRow("cut at the first dot") << "/opt/my.tool.exe"
-                                          << "my";
-    QTest::newRow("no extension") << "/usr/bin/tcpclient"
-                                  << "tcpclient";
-    QTest::newRow("capital kept first") << "TcpClient"
-                                        << "Tcpclient";
-    QTest::newRow("one letter") << "X.exe"
-                                << "X";
-}
-
-void tst_AppShell::title()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, title);
-    QCOMPARE(ApplicationTitleFromPath(path), title);
-}
 
 void tst_AppShell::finalPeriod_data()
 {

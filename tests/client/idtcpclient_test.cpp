@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -28,6 +28,13 @@ const std::string kSendAfterReset = kReset;
 const std::string kSendAfterReset =
     "Socket Error # 10058\r\nCannot send or receive after socket is closed.";
 #endif
+
+// The tests that go through the system's lookup run only in the offline
+// namespace (scripts/offline.sh, where scripts/test.sh runs the tests): there
+// the machine's name server is the run's own, on 127.0.0.1, which knows
+// tcpclient.test alone. Anywhere else their queries would leave the machine.
+bool LookupsStayOnTheMachine() { return std::getenv("TCPCLIENT_OFFLINE") != nullptr; }
+const char *const kNotOffline = "asks the system's name server: runs only under scripts/offline.sh";
 
 // A client wired to a scripted server, recording its events in order. With
 // readGreeting, OnConnected reads one line as the window does.
@@ -290,6 +297,7 @@ TEST_F(ClientTest, HostsThatReachTheServer)
 // addresses.
 TEST_F(ClientTest, HostsThatGoToTheFailingLookup)
 {
+    if (!LookupsStayOnTheMachine()) GTEST_SKIP() << kNotOffline;
     Start({});
 #ifdef _WIN32
     const char *hosts[] = {"no-such-host.invalid", "127.0.0.1."};
@@ -313,38 +321,19 @@ TEST_F(ClientTest, HostsThatGoToTheFailingLookup)
     }
 }
 
-TEST(DottedAddress, FourPartsOfZeroTo255)
+// The address the system's lookup answers is the one connected to, with
+// and without a wait hook.
+TEST_F(ClientTest, HostThatTheLookupAnswers)
 {
-    const auto bytes = [](unsigned a, unsigned b, unsigned c, unsigned d) {
-        const unsigned char raw[4] = {static_cast<unsigned char>(a), static_cast<unsigned char>(b),
-                                      static_cast<unsigned char>(c), static_cast<unsigned char>(d)};
-        std::uint32_t network;
-        std::memcpy(&network, raw, 4);
-        return std::optional<std::uint32_t>(network);
-    };
-    const struct {
-        const char *host;
-        std::optional<std::uint32_t> address;
-    } cases[] = {
-        {"1.2.3.4", bytes(1, 2, 3, 4)},
-        {"255.255.255.255", bytes(255, 255, 255, 255)},
-        {" 10. 0.+0.-0", bytes(10, 0, 0, 0)},
-        {"$C0.x0A8.0X1.001", bytes(192, 168, 1, 1)},
-        {"256.0.0.1", std::nullopt},
-        {"1.2.3.-1", std::nullopt},
-        {"1.2.3", std::nullopt},
-        {"1..3.4", std::nullopt},
-        {"1.2.3.", std::nullopt},
-        {"1.2.3.4.", std::nullopt},  // the fourth part is "4."
-        {"1.2.3.4.5", std::nullopt},
-        {"1.2.3.4 ", std::nullopt},
-        {"$100.0.0.1", std::nullopt},
-        {"example.com", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.host);
-        EXPECT_EQ(DottedIPv4Address(c.host), c.address);
+    if (!LookupsStayOnTheMachine()) GTEST_SKIP() << kNotOffline;
+    for (const bool hook : {false, true}) {
+        SCOPED_TRACE(hook ? "with a wait hook" : "without a wait hook");
+        Start({ScriptedServer::send("hi\r\n")});
+        if (hook) client->OnWaiting = [] { return true; };
+        client->Host = "tcpclient.test";
+        client->Connect();
+        EXPECT_EQ(greeting, "hi");
+        Finish();
     }
 }
 

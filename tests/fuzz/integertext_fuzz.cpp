@@ -10,7 +10,7 @@
 
 #include "exception.h"
 #include "fuzztarget.h"
-#include "idtcpclient.h"
+#include "hosttext.h"
 #include "integertext.h"
 
 namespace {

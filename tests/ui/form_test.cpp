@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -15,20 +15,13 @@
 #include "exception.h"
 #include "fMain.h"
 #include "fakekit.h"
+#include "formcases.h"
 #include "idtcpclient.h"
 #include "scriptedserver.h"
 
 namespace {
 
-using S = ScriptedServer;
-
-const std::string kGreeting = "Welcome\r\n";
-const std::string kConnected = "已经连接到远程服务器";
-const std::string kDisconnected = "已经断开与远程服务器的连接";
-const std::string kAnswer = "服务器应答 -> ";
-const std::string kCommand = "命令 -> ";
-const std::string kRefused = "Socket Error # 10061\r\nConnection refused.";
-const std::string kClosed = "Connection Closed Gracefully.";
+using namespace FormCases;
 
 void ConnectTo(TfrmMain &form, std::uint16_t port)
 {
@@ -52,20 +45,23 @@ void SendTyped(TfrmMain &form, const std::string &text)
     FakeKit::Click(*form.btnSendCommand);
 }
 
-// The enabled states the controller switches: the two connection buttons
-// and the command controls, which always switch together.
-struct States {
-    bool connect = false;
-    bool disconnect = false;
-    bool commands = false;
-    bool operator==(const States &) const = default;
-};
+using States = EnabledStates;
 
-std::ostream &operator<<(std::ostream &out, const States &s)
+}  // namespace
+
+// Found by argument-dependent lookup, in the states' own namespace.
+namespace FormCases {
+std::ostream &operator<<(std::ostream &out, const EnabledStates &s)
 {
     return out << "{connect " << s.connect << ", disconnect " << s.disconnect << ", commands "
                << s.commands << "}";
 }
+// A row by its name in a test's output, not by its bytes.
+void PrintTo(const EnablingRow &row, std::ostream *out) { *out << row.situation; }
+void PrintTo(const CommandRow &row, std::ostream *out) { *out << row.name; }
+}  // namespace FormCases
+
+namespace {
 
 const std::vector<std::string> kCommandControls{"Label4", "cboCommands", "lbCommunication",
                                                 "btnSendCommand"};
@@ -227,188 +223,102 @@ TEST_F(FormTest, FormCreateSelectsTheFirstCommand)
     EXPECT_EQ(form->cboCommands->Text(), "Time");
 }
 
-// What happened last, and the states the controls are left in. Every box
-// is shown after the controls took those states, never before: the user
-// meets the window as it is left.
-struct EnablingRow {
-    const char *situation;
-    std::vector<S::Step> script;
-    std::function<void(TfrmMain &, S &)> act;
-    States states;
-    std::vector<std::string> boxes;
-};
-
-void Connect(TfrmMain &form, S &server) { ConnectTo(form, server.port()); }
-
-const std::vector<EnablingRow> kEnablingTable{
-    {"program start", {}, [](TfrmMain &, S &) {}, {true, true, false}, {}},
-    {"connect succeeded", {S::send(kGreeting)}, Connect, {false, true, true}, {}},
-    {"connect refused",
-     {},
-     [](TfrmMain &form, S &) { ConnectTo(form, S::unusedPort()); },
-     {true, true, true},
-     {kRefused}},
-    // The close read as the greeting switched the command controls off.
-    {"server closes before the greeting", {S::close()}, Connect, {true, true, true}, {kClosed}},
-    {"a full list fails the greeting's entry",
-     {S::send(kGreeting)},
-     [](TfrmMain &form, S &server) {
-         FakeKit::listCapacity = 1;
-         Connect(form, server);
-     },
-     {true, true, true},
-     {"Unable to insert a line"}},
-    {"disconnect while connected",
-     {S::send(kGreeting)},
-     [](TfrmMain &form, S &server) {
-         Connect(form, server);
-         FakeKit::Click(*form.btnDisconnect);
-     },
-     {true, false, false},
-     {}},
-    {"disconnect with no connection",
-     {},
-     [](TfrmMain &form, S &) { FakeKit::Click(*form.btnDisconnect); },
-     {true, false, false},
-     {}},
-    {"command answered",
-     {S::send(kGreeting), S::expect("Date\r\n"), S::send("2026-12-15\r\n")},
-     [](TfrmMain &form, S &server) {
-         Connect(form, server);
-         Send(form, 0);
-     },
-     {false, true, true},
-     {}},
-    // A failure that leaves the connection open.
-    {"command failed",
-     {S::send(kGreeting), S::expect("Date\r\n"), S::send(std::string(16385, 'x') + "\n")},
-     [](TfrmMain &form, S &server) {
-         Connect(form, server);
-         Send(form, 0);
-     },
-     {false, true, true},
-     {"Max line length exceeded."}},
-    // Likewise the close read as the answer.
-    {"server closes while the answer is awaited",
-     {S::send(kGreeting), S::expect("Date\r\n"), S::close()},
-     [](TfrmMain &form, S &server) {
-         Connect(form, server);
-         Send(form, 0);
-     },
-     {false, true, true},
-     {kClosed}},
-    {"Quit after its answer",
-     {S::send(kGreeting), S::expect("Quit\r\n"), S::send("Bye\r\n")},
-     [](TfrmMain &form, S &server) {
-         Connect(form, server);
-         Send(form, 4);
-     },
-     {true, false, false},
-     {}},
-    {"send after a refused connect",
-     {},
-     [](TfrmMain &form, S &) {
-         ConnectTo(form, S::unusedPort());
-         Send(form, 0);
-     },
-     {true, true, true},
-     {kRefused, kClosed}},
-    // A read that meets the server's close, before its failure is handled.
-    {"the server's close met by a read",
-     {S::send(kGreeting), S::close()},
-     [](TfrmMain &form, S &server) {
-         Connect(form, server);
-         EXPECT_THROW(form.IdTCPClient->ReadLn(), Exception);
-     },
-     {false, true, false},
-     {}},
-};
-
-TEST_F(FormTest, EnablingTable)
-{
-    for (const EnablingRow &row : kEnablingTable) {
-        SCOPED_TRACE(row.situation);
-        FakeKit::Reset();
-        S server(row.script);
-        CreateForm();
-        row.act(*form, server);
-
-        EXPECT_EQ(StatesOf(*form), row.states);
-        EXPECT_EQ(BoxTexts(), row.boxes);
-        for (const FakeKit::Box &box : FakeKit::boxes) EXPECT_EQ(StatesOf(box.enabled), row.states);
-        EXPECT_TRUE(escaped.empty());
-        EXPECT_TRUE(server.failures().empty());
-        form.reset();
+// Each row of the enabling table (formcases.h) as a test of its own.
+class EnablingTable : public FormTest, public ::testing::WithParamInterface<EnablingRow> {
+protected:
+    void Do(Act act, S &server)
+    {
+        switch (act) {
+            case Act::ConnectToServer:
+                ConnectTo(*form, server.port());
+                break;
+            case Act::ConnectToUnusedPort:
+                ConnectTo(*form, S::unusedPort());
+                break;
+            case Act::Disconnect:
+                FakeKit::Click(*form->btnDisconnect);
+                break;
+            case Act::SendDate:
+                Send(*form, 0);
+                break;
+            case Act::SendQuit:
+                Send(*form, 4);
+                break;
+            case Act::ReadLineFails:
+                EXPECT_THROW(form->IdTCPClient->ReadLn(), Exception);
+                break;
+        }
     }
+};
+
+TEST_P(EnablingTable, LeavesTheControlsAndBoxes)
+{
+    const EnablingRow &row = GetParam();
+#ifdef _WIN32
+    // Under Wine a reset that comes while the handler's sliced receive waits
+    // is read as the server's close (the component's own reset tests, which
+    // wait without slices, read it as a reset).
+    const auto isReset = [](const S::Step &step) { return step.kind == S::Step::Reset; };
+    if (std::any_of(row.script.begin(), row.script.end(), isReset))
+        GTEST_SKIP() << "Wine reads this reset as a close";
+#endif
+    S server(row.script);
+    CreateForm();
+    if (row.listCapacity > 0) FakeKit::listCapacity = row.listCapacity;
+    for (const Act act : row.acts) Do(act, server);
+
+    EXPECT_EQ(StatesOf(*form), row.states);
+    EXPECT_EQ(BoxTexts(), row.boxes);
+    for (const FakeKit::Box &box : FakeKit::boxes) EXPECT_EQ(StatesOf(box.enabled), row.states);
+    EXPECT_TRUE(escaped.empty());
+    EXPECT_TRUE(server.failures().empty());
 }
 
-// Each command with its answer: the list from the top after a connect and
-// one send, each answer directly above its command.
-struct CommandRow {
-    const char *name;
-    int position;      // -1: the text below typed, no item selected
-    std::string text;  // typed, when position is -1
-    std::string wire;  // the line the server receives
-    std::string answer;
-    std::vector<std::string> top;  // the entries above the greeting's two
-};
+INSTANTIATE_TEST_SUITE_P(Rows, EnablingTable, ::testing::ValuesIn(kEnablingRows),
+                         [](const ::testing::TestParamInfo<EnablingRow> &info) {
+                             return TestName(info.param.situation);
+                         });
 
-const std::vector<CommandRow> kCommands{
-    {"Date", 0, "", "Date\r\n", "2026-12-15\r\n", {kAnswer + "2026-12-15", kCommand + "Date"}},
-    {"Time", 1, "", "Time\r\n", "07:45:12\n", {kAnswer + "07:45:12", kCommand + "Time"}},
-    {"TickCount",
-     2,
-     "",
-     "TickCount\r\n",
-     std::string("\x00\x00\x03\xE8", 4),
-     {kAnswer + "windows 运行1000毫秒", kCommand + "TickCount"}},
-    // -1 is a real answer and is shown as one.
-    {"TickCount -1",
-     2,
-     "",
-     "TickCount\r\n",
-     "\xFF\xFF\xFF\xFF",
-     {kAnswer + "windows 运行-1毫秒", kCommand + "TickCount"}},
-    {"unknown command",
-     3,
-     "",
-     "Doh! an unknown Command...\r\n",
-     "\xCE\xB4\xD6\xAA\r\n",  // 未知 in the server's code page
-     {kAnswer + "未知", kCommand + "Doh! an unknown Command..."}},
-    {"Quit", 4, "", "Quit\r\n", "Bye\r\n", {kAnswer + "Bye", kCommand + "Quit", kDisconnected}},
-    // Nothing is read: the answer stays empty.
-    {"typed, no item selected",
-     -1,
-     "你好",
-     "\xC4\xE3\xBA\xC3\r\n",
-     "",
-     {kAnswer, kCommand + "你好"}},
-};
-
-TEST_F(FormTest, CommandEntries)
+// Each command row (formcases.h) the fake kit can play as a test of its
+// own: all but those that type keys, since its combo box completes nothing.
+std::vector<CommandRow> CommandRowsWithoutKeys()
 {
-    for (const CommandRow &row : kCommands) {
-        SCOPED_TRACE(row.name);
-        FakeKit::Reset();
-        S server({S::send(kGreeting), S::expect(row.wire), S::send(row.answer)});
-        CreateForm();
-        ConnectTo(*form, server.port());
-        ASSERT_EQ(Lines(), (std::vector<std::string>{kAnswer + "Welcome", kConnected}));
-        if (row.position < 0)
-            SendTyped(*form, row.text);
-        else
-            Send(*form, row.position);
-
-        std::vector<std::string> expected = row.top;
-        expected.insert(expected.end(), {kAnswer + "Welcome", kConnected});
-        EXPECT_EQ(Lines(), expected);
-        EXPECT_TRUE(FakeKit::boxes.empty());
-        form.reset();
-        EXPECT_TRUE(server.waitDone());
-        EXPECT_EQ(server.received(), row.wire);
-        EXPECT_TRUE(server.failures().empty());
+    std::vector<CommandRow> rows;
+    for (const CommandRow &row : kCommandRows) {
+        if (row.choice.keys == nullptr) rows.push_back(row);
     }
+    return rows;
 }
+
+class CommandEntries : public FormTest, public ::testing::WithParamInterface<CommandRow> {};
+
+TEST_P(CommandEntries, AnswerAboveItsCommand)
+{
+    const CommandRow &row = GetParam();
+    S server({S::send(kGreeting), S::expect(row.wire), S::send(row.answer)});
+    CreateForm();
+    ConnectTo(*form, server.port());
+    ASSERT_EQ(Lines(), (std::vector<std::string>{kAnswer + "Welcome", kConnected}));
+    TComboBox &combo = *form->cboCommands;
+    combo.SetItemIndex(row.choice.position);
+    if (row.choice.position >= 0) combo.SetText(combo.Item(row.choice.position));
+    if (row.choice.text != nullptr) combo.SetText(row.choice.text);
+    FakeKit::Click(*form->btnSendCommand);
+
+    std::vector<std::string> expected = row.top;
+    expected.insert(expected.end(), {kAnswer + "Welcome", kConnected});
+    EXPECT_EQ(Lines(), expected);
+    EXPECT_TRUE(FakeKit::boxes.empty());
+    form.reset();
+    EXPECT_TRUE(server.waitDone());
+    EXPECT_EQ(server.received(), row.wire);
+    EXPECT_TRUE(server.failures().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CommandEntries, ::testing::ValuesIn(CommandRowsWithoutKeys()),
+                         [](const ::testing::TestParamInfo<CommandRow> &info) {
+                             return TestName(info.param.name);
+                         });
 
 // A typed command reads nothing: its answer waits in the input and is taken
 // as the answer to the next line command.

@@ -14,6 +14,7 @@ private slots:
     void typing_data();
     void typing();
     void backspaceClearsPositionFirst();
+    void backspaceDeletesWholeCharacters();
     void leavingTheFieldKeepsTheUsersCase();
     void enterAddsNoItem();
 
@@ -89,6 +90,24 @@ void tst_CommandCombo::backspaceClearsPositionFirst()
     // Typing on completes again.
     QTest::keyClicks(combo_, "c");
     QCOMPARE(combo_->currentIndex(), 2);
+}
+
+// The field counts UTF-16 units, the typing rules whole characters: a
+// character beyond the BMP goes as a whole, with what is selected.
+void tst_CommandCombo::backspaceDeletesWholeCharacters()
+{
+    QLineEdit *edit = combo_->lineEdit();
+    edit->setText(QStringLiteral("\u4E3B\U0001F600bc"));
+    edit->setCursorPosition(3);  // after the pair of units
+    QTest::keyClick(combo_, Qt::Key_Backspace);
+    QCOMPARE(combo_->currentText(), QStringLiteral("\u4E3Bbc"));
+    QCOMPARE(edit->cursorPosition(), 1);
+
+    edit->setText(QStringLiteral("\u4E3B\U0001F600bc"));
+    edit->setSelection(1, 3);
+    QTest::keyClick(combo_, Qt::Key_Backspace);
+    QCOMPARE(combo_->currentText(), QStringLiteral("\u4E3Bc"));
+    QCOMPARE(edit->cursorPosition(), 1);
 }
 
 void tst_CommandCombo::leavingTheFieldKeepsTheUsersCase()

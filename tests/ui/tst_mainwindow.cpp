@@ -6,20 +6,38 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 
+#include "formcases.h"
 #include "legacyfont.h"
 #include "windowfixture.h"
 
 using S = ScriptedServer;
+using FormCases::kGreeting;
 
 namespace {
 
-const QString kConnected = QStringLiteral("已经连接到远程服务器");
-const QString kDisconnected = QStringLiteral("已经断开与远程服务器的连接");
-const QString kAnswer = QStringLiteral("服务器应答 -> ");
-const QString kCommand = QStringLiteral("命令 -> ");
-const std::string kGreeting = "Welcome\r\n";
+const QString kConnected = QString::fromStdString(FormCases::kConnected);
+const QString kDisconnected = QString::fromStdString(FormCases::kDisconnected);
+const QString kAnswer = QString::fromStdString(FormCases::kAnswer);
+const QString kCommand = QString::fromStdString(FormCases::kCommand);
+
+// The enabled states of the two connection buttons and the command controls.
+FormCases::EnabledStates StatesOf(const WindowFixture &f)
+{
+    return {f.ui.btnConnect->isEnabled(), f.ui.btnDisconnect->isEnabled(),
+            f.commandControlsEnabled()};
+}
+
+QStringList Utf8Lines(const std::vector<std::string> &lines)
+{
+    QStringList all;
+    for (const std::string &line : lines) all << QString::fromStdString(line);
+    return all;
+}
 
 }  // namespace
+
+Q_DECLARE_METATYPE(FormCases::EnablingRow)
+Q_DECLARE_METATYPE(FormCases::CommandRow)
 
 class tst_MainWindow : public QObject {
     Q_OBJECT
@@ -182,144 +200,94 @@ void tst_MainWindow::startState()
     QVERIFY(f.boxes.empty());
 }
 
-// What happened last, and the states the controls are left in.
-enum class Situation {
-    Start,
-    Connected,
-    ConnectRefused,
-    GreetingFailed,
-    UserDisconnect,
-    Quit,
-    CommandFailed,
-    AnswerClosed
-};
-
+// The rows of the enabling table (formcases.h) the Qt window can play: all
+// but those that bound the list, which only the fake kit can.
 void tst_MainWindow::enablingTable_data()
 {
-    QTest::addColumn<Situation>("situation");
-    QTest::addColumn<bool>("connectEnabled");
-    QTest::addColumn<bool>("disconnectEnabled");
-    QTest::addColumn<bool>("commandsEnabled");
-    QTest::addColumn<bool>("boxShown");
-    QTest::newRow("program start") << Situation::Start << true << true << false << false;
-    QTest::newRow("connect succeeded") << Situation::Connected << false << true << true << false;
-    QTest::newRow("connect refused") << Situation::ConnectRefused << true << true << true << true;
-    // The close read as the greeting switched the command controls off.
-    QTest::newRow("greeting read failed")
-        << Situation::GreetingFailed << true << true << true << true;
-    QTest::newRow("user's disconnect")
-        << Situation::UserDisconnect << true << false << false << false;
-    QTest::newRow("quit after its answer") << Situation::Quit << true << false << false << false;
-    QTest::newRow("command failed") << Situation::CommandFailed << false << true << true << true;
-    // Likewise the close read as the answer.
-    QTest::newRow("answer read failed") << Situation::AnswerClosed << false << true << true << true;
+    QTest::addColumn<FormCases::EnablingRow>("row");
+    for (const FormCases::EnablingRow &row : FormCases::kEnablingRows) {
+        if (row.listCapacity == 0) QTest::newRow(row.situation.c_str()) << row;
+    }
 }
 
 void tst_MainWindow::enablingTable()
 {
-    QFETCH(Situation, situation);
-    QFETCH(bool, connectEnabled);
-    QFETCH(bool, disconnectEnabled);
-    QFETCH(bool, commandsEnabled);
-    QFETCH(bool, boxShown);
-
-    std::vector<S::Step> script{S::send(kGreeting)};
-    if (situation == Situation::GreetingFailed) script = {S::close()};
-    if (situation == Situation::Quit)
-        script.push_back(S::expect("Quit\r\n")), script.push_back(S::send("Bye\r\n"));
-    if (situation == Situation::CommandFailed)
-        script.push_back(S::expect("Date\r\n")), script.push_back(S::reset());
-    if (situation == Situation::AnswerClosed)
-        script.push_back(S::expect("Date\r\n")), script.push_back(S::close());
-    S server(script);
-
+    using FormCases::Act;
+    QFETCH(FormCases::EnablingRow, row);
+    S server(row.script);
     WindowFixture f;
-    if (situation == Situation::ConnectRefused)
-        f.connectTo(S::unusedPort());
-    else if (situation != Situation::Start)
-        f.connectTo(server.port());
-    if (situation == Situation::UserDisconnect)
-        QTest::mouseClick(f.ui.btnDisconnect, Qt::LeftButton);
-    if (situation == Situation::Quit) f.pick(4), f.send();
-    if (situation == Situation::CommandFailed || situation == Situation::AnswerClosed)
-        f.pick(0), f.send();
+    // The states as each box shows: a failure's box comes after the controls
+    // took their state, never before, so the user meets the window as it is
+    // left.
+    std::vector<FormCases::EnabledStates> atBoxes;
+    f.recorder.whenShown = [&] { atBoxes.push_back(StatesOf(f)); };
+    for (const Act act : row.acts) {
+        switch (act) {
+            case Act::ConnectToServer:
+                f.connectTo(server.port());
+                break;
+            case Act::ConnectToUnusedPort:
+                f.connectTo(S::unusedPort());
+                break;
+            case Act::Disconnect:
+                QTest::mouseClick(f.ui.btnDisconnect, Qt::LeftButton);
+                break;
+            case Act::SendDate:
+                f.pick(0), f.send();
+                break;
+            case Act::SendQuit:
+                f.pick(4), f.send();
+                break;
+            case Act::ReadLineFails:
+                QVERIFY_THROWS_EXCEPTION(std::exception, f.form->IdTCPClient->ReadLn());
+                break;
+        }
+    }
 
-    QCOMPARE(f.ui.btnConnect->isEnabled(), connectEnabled);
-    QCOMPARE(f.ui.btnDisconnect->isEnabled(), disconnectEnabled);
-    QCOMPARE(f.commandControlsEnabled(), commandsEnabled);
-    // A failure's box comes after the controls took their state, never
-    // before: the user meets the window as it is left.
-    QCOMPARE(f.controlsAtBoxes, boxShown ? QList<bool>{commandsEnabled} : QList<bool>{});
+    QVERIFY(StatesOf(f) == row.states);
+    // The message box breaks its lines at LF alone.
+    QStringList texts;
+    for (const ShownBox &box : f.boxes) texts << box.text;
+    QStringList expected = Utf8Lines(row.boxes);
+    expected.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(texts, expected);
+    QCOMPARE(atBoxes.size(), row.boxes.size());
+    for (const FormCases::EnabledStates &states : atBoxes) QVERIFY(states == row.states);
+    QVERIFY(f.escaped.isEmpty());
+    QVERIFY(server.failures().empty());
 }
 
+// Every command row (formcases.h): the position picked, a text put into the
+// field or keys typed into the emptied field, the list from the top after
+// the send, and the line the server received.
 void tst_MainWindow::command_data()
 {
-    // The position picked (-1: none), then, when not null, a text put into
-    // the field or keys typed into the emptied field.
-    QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<QByteArray>("wire");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("Date") << 0 << QString() << QString() << QByteArray("2026-12-15\r\n")
-                          << QByteArray("Date\r\n") << "2026-12-15";
-    QTest::newRow("Time") << 1 << QString() << QString() << QByteArray("07:45:12\n")
-                          << QByteArray("Time\r\n") << "07:45:12";
-    QTest::newRow("TickCount 1000")
-        << 2 << QString() << QString() << QByteArray("\x00\x00\x03\xE8", 4)
-        << QByteArray("TickCount\r\n") << "windows 运行1000毫秒";
-    // -1 is a real answer and is shown as one.
-    QTest::newRow("TickCount -1") << 2 << QString() << QString()
-                                  << QByteArray("\xFF\xFF\xFF\xFF", 4)
-                                  << QByteArray("TickCount\r\n") << "windows 运行-1毫秒";
-    QTest::newRow("unknown command")
-        << 3 << QString() << QString() << QByteArray("Unknown command\r\n")
-        << QByteArray("Doh! an unknown Command...\r\n") << "Unknown command";
-    QTest::newRow("CR CR LF keeps one CR") << 0 << QString() << QString() << QByteArray("abc\r\r\n")
-                                           << QByteArray("Date\r\n") << "abc\r";
-    QTest::newRow("NUL cuts the line") << 1 << QString() << QString() << QByteArray("ab\0cd\r\n", 7)
-                                       << QByteArray("Time\r\n") << "ab";
-    // The answer's form follows the position, not the text.
-    QTest::newRow("TickCount position, text edited")
-        << 2 << "x" << QString() << QByteArray("\x00\x00\x03\xE8", 4) << QByteArray("x\r\n")
-        << "windows 运行1000毫秒";
-    QTest::newRow("TickCount typed, no position")
-        << -1 << "TickCount" << QString() << QByteArray("\x00\x00\x03\xE8", 4)
-        << QByteArray("TickCount\r\n") << "";
-    QTest::newRow("tic completes to TickCount")
-        << -1 << QString() << "tic" << QByteArray("\x00\x00\x03\xE8", 4)
-        << QByteArray("tickCount\r\n") << "windows 运行1000毫秒";
+    QTest::addColumn<FormCases::CommandRow>("row");
+    for (const FormCases::CommandRow &row : FormCases::kCommandRows)
+        QTest::newRow(row.name.c_str()) << row;
 }
 
 void tst_MainWindow::command()
 {
-    QFETCH(int, position);
-    QFETCH(QString, text);
-    QFETCH(QString, keys);
-    QFETCH(QByteArray, answer);
-    QFETCH(QByteArray, wire);
-    QFETCH(QString, shown);
-    S server(
-        {S::send("Hello there\r\n"), S::expect(wire.toStdString()), S::send(answer.toStdString())});
+    QFETCH(FormCases::CommandRow, row);
+    S server({S::send(kGreeting), S::expect(row.wire), S::send(row.answer)});
     WindowFixture f;
     f.connectTo(server.port());
-    f.pick(position);
-    if (!text.isNull()) f.ui.cboCommands->setEditText(text);
-    if (!keys.isNull()) {
+    f.pick(row.choice.position);
+    if (row.choice.text != nullptr)
+        f.ui.cboCommands->setEditText(QString::fromUtf8(row.choice.text));
+    if (row.choice.keys != nullptr) {
         f.ui.cboCommands->setEditText(QString());
         f.ui.cboCommands->setFocus();
-        QTest::keyClicks(f.ui.cboCommands, keys);
+        QTest::keyClicks(f.ui.cboCommands, QString::fromUtf8(row.choice.keys));
     }
     f.send();
 
-    const QString sent = QString::fromLatin1(wire.chopped(2));
-    QCOMPARE(f.lines(),
-             QStringList({kAnswer + shown, kCommand + sent, kAnswer + "Hello there", kConnected}));
+    QCOMPARE(f.lines(), Utf8Lines(row.top) + QStringList({kAnswer + "Welcome", kConnected}));
     QVERIFY(f.boxes.empty());
     QTest::mouseClick(f.ui.btnDisconnect, Qt::LeftButton);
     QVERIFY(server.waitDone());
-    QCOMPARE(QByteArray::fromStdString(server.received()), wire);
+    QCOMPARE(QByteArray::fromStdString(server.received()), QByteArray::fromStdString(row.wire));
     QVERIFY(server.failures().empty());
 }
 

@@ -29,15 +29,10 @@ int ScreenTextHeight(const QWidget *widget)
 
 QSize TextExtent(const QString &text, const QFont &font, int textHeight)
 {
-    // The stand-in fonts draw Chinese narrower than the design's font did, so
-    // those characters take the design's cell, not the stand-in's width.
-    const int wideWidth = LayoutScale::Scaled(LayoutScale::kDesignWideCellWidth, textHeight);
     const QFontMetrics metrics(font);
-    int width = 0;
-    for (const QChar c : text) {
-        if (c.isLowSurrogate()) continue;  // counted with its high half
-        width += c.unicode() < 0x80 ? metrics.horizontalAdvance(c) : wideWidth;
-    }
+    const int width = LayoutScale::TextWidth(text.toStdString(), textHeight, [&metrics](char c) {
+        return metrics.horizontalAdvance(QLatin1Char(c));
+    });
     return QSize(width, textHeight);
 }
 

@@ -20,10 +20,8 @@ QFont MsSansSerif(int pixelHeight, bool bold = false);
 int ScreenTextHeight(const QWidget *widget);
 
 // The size of a text in the design's font at the given text height: one
-// text height tall; each character outside ASCII (a double-byte character
-// in code page 936) takes the font's wide cell, 12 pixels at a text height
-// of 13 and in proportion, to the nearest pixel, at others; an ASCII
-// character takes what the stand-in font draws.
+// text height tall, as wide as LayoutScale::TextWidth finds it, with each
+// ASCII character as wide as the stand-in font draws it.
 QSize TextExtent(const QString &text, const QFont &font, int textHeight);
 
 }  // namespace LegacyFont

@@ -58,29 +58,11 @@ NetworkWait::NetworkWait(QWidget *window, QAbstractButton *exitButton)
 {
 }
 
-bool NetworkWait::KeepWaiting()
-{
-    if (!waited_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    waited_ = true;
-    if (!endRequested_) HandleEventsDroppingInput();
-    if (!endRequested_) return true;
-    QCoreApplication::quit();
-    return false;
-}
+void NetworkWait::ShowWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 
-void NetworkWait::RequestEnd()
-{
-    endRequested_ = true;
-    QCoreApplication::quit();
-}
+void NetworkWait::RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
 
-void NetworkWait::AfterHandler()
-{
-    if (!waited_) return;
-    waited_ = false;
-    if (!endRequested_) HandleEventsDroppingInput();
-    QGuiApplication::restoreOverrideCursor();
-}
+void NetworkWait::QuitEventLoop() { QCoreApplication::quit(); }
 
 void NetworkWait::HandleEventsDroppingInput()
 {
@@ -95,7 +77,7 @@ void NetworkWait::HandleEventsDroppingInput()
 bool NetworkWait::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Quit || (watched == window_ && event->type() == QEvent::Close)) {
-        endRequested_ = true;
+        state_.NoteEndRequested();
         return false;
     }
     return IsWindowInput(watched, event);

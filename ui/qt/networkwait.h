@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include "waitstate.h"
+
 class QAbstractButton;
 class QEvent;
 class QWidget;
@@ -17,7 +19,7 @@ class QWidget;
 //
 // That no handler starts inside another is not decided here but where
 // events become handler calls (HandlerGate), whatever route they take.
-class NetworkWait : public QObject {
+class NetworkWait : public QObject, private WaitState::Toolkit {
 public:
     NetworkWait(QWidget *window, QAbstractButton *exitButton);
 
@@ -25,26 +27,28 @@ public:
     // window's input dropped. Returns false once the program is to end; the
     // event loop has then been told to quit, so it ends as soon as the
     // handler has unwound.
-    bool KeepWaiting();
+    bool KeepWaiting() { return state_.KeepWaiting(); }
     // The exit button was clicked while a handler ran: the wait in progress,
     // or the next one, ends, and so does the program.
-    void RequestEnd();
+    void RequestEnd() { state_.RequestEnd(); }
     // Run after each handler: when it waited, drops the input that came in
     // after the wait's last slice, so that none of it runs afterwards, and
     // gives the pointer back its usual shape.
-    void AfterHandler();
+    void AfterHandler() { state_.AfterHandler(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void HandleEventsDroppingInput();
+    void ShowWaitCursor() override;
+    void RestoreCursor() override;
+    void HandleEventsDroppingInput() override;
+    void QuitEventLoop() override;
     bool IsWindowInput(QObject *watched, QEvent *event) const;
     bool IsFocusingPress(QEvent *event) const;
 
     QWidget *window_;
     QAbstractButton *exitButton_;
-    bool waited_ = false;
-    bool endRequested_ = false;
+    WaitState state_{*this};
     int filtering_ = 0;  // nested runs of HandleEventsDroppingInput
 };

@@ -4,6 +4,26 @@
 #include <QLineEdit>
 #include <limits>
 
+#include "combotyping.h"
+
+namespace {
+
+// The field's places are UTF-16 units; the typing rules count characters.
+int CharactersIn(const QString &text) { return static_cast<int>(text.toUcs4().size()); }
+
+int UnitsOf(const QString &text, int characters)
+{
+    int units = 0;
+    for (int i = 0; i < characters && units < text.size(); ++i) {
+        const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size() &&
+                          text.at(units + 1).isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return units;
+}
+
+}  // namespace
+
 QtComboBox::QtComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
@@ -35,21 +55,38 @@ void QtComboBox::ApplyItemHeight(int first, int last)
     for (int i = first; i <= last; ++i) setItemData(i, QSize(0, itemHeight_), Qt::SizeHintRole);
 }
 
-int QtComboBox::FindPrefix(const QString &prefix) const
+ComboField QtComboBox::Field() const
 {
-    for (int i = 0; i < count(); ++i) {
-        if (itemText(i).startsWith(prefix, Qt::CaseInsensitive)) return i;
-    }
-    return -1;
+    const QLineEdit *edit = lineEdit();
+    const QString text = edit->text();
+    const bool selected = edit->hasSelectedText();
+    const qsizetype start = selected ? edit->selectionStart() : edit->cursorPosition();
+    const qsizetype length = selected ? edit->selectedText().size() : 0;
+    return {text.toStdString(), CharactersIn(text.left(start)),
+            CharactersIn(text.mid(start, length)), currentIndex()};
+}
+
+std::vector<std::string> QtComboBox::Items() const
+{
+    std::vector<std::string> items;
+    items.reserve(static_cast<std::size_t>(count()));
+    for (int i = 0; i < count(); ++i) items.push_back(itemText(i).toStdString());
+    return items;
 }
 
 void QtComboBox::keyPressEvent(QKeyEvent *event)
 {
+    const bool plain =
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (event->key() == Qt::Key_Backspace) {
-        ClearPositionKeepingText();
+        // With Ctrl, Alt or Meta (Ctrl+Backspace takes a word) the field's own
+        // Backspace edits the text; the position is cleared all the same.
+        Backspace(!plain);
+        if (plain) {
+            event->accept();
+            return;
+        }
     } else {
-        const bool plain =
-            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         const QString typed = event->text();
         if (plain && !typed.isEmpty() && typed.at(0).isPrint() && CompleteTyped(typed)) {
             event->accept();
@@ -61,31 +98,41 @@ void QtComboBox::keyPressEvent(QKeyEvent *event)
 
 bool QtComboBox::CompleteTyped(const QString &typed)
 {
-    QLineEdit *edit = lineEdit();
-    const int keep = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    const QString prefix = edit->text().left(keep) + typed;
-    const int match = FindPrefix(prefix);
-    if (match < 0) return false;
-
-    const QString rest = itemText(match).mid(prefix.size());
-    setCurrentIndex(match);
-    edit->setText(prefix + rest);
-    edit->setSelection(static_cast<int>(prefix.size()), static_cast<int>(rest.size()));
+    const auto completed = ComboTyping::Typed(Field(), typed.toStdString(), Items());
+    if (!completed) return false;
+    ShowField(*completed);
     return true;
 }
 
-void QtComboBox::ClearPositionKeepingText()
+void QtComboBox::Backspace(bool fieldEdits)
 {
-    if (currentIndex() < 0) return;
+    const ComboField before = Field();
+    const ComboField after =
+        fieldEdits ? ComboTyping::ClearPosition(before) : ComboTyping::Backspace(before);
+    if (after.position != before.position) {
+        ComboField cleared = before;
+        cleared.position = after.position;
+        ShowField(cleared);
+    }
+    if (after.text == before.text) return;
+    // The deletion as an edit of the field, which its undo takes like its own.
     QLineEdit *edit = lineEdit();
     const QString text = edit->text();
-    const int start = edit->selectionStart();
-    const int length = static_cast<int>(edit->selectedText().size());
-    const int cursor = edit->cursorPosition();
-    setCurrentIndex(-1);  // also empties the field, so the text is put back
+    const auto deleted = text.size() - QString::fromStdString(after.text).size();
+    edit->setSelection(UnitsOf(text, after.selectionStart), static_cast<int>(deleted));
+    edit->del();
+}
+
+void QtComboBox::ShowField(const ComboField &field)
+{
+    QLineEdit *edit = lineEdit();
+    const QString text = QString::fromStdString(field.text);
+    const int start = UnitsOf(text, field.selectionStart);
+    const int end = UnitsOf(text, field.selectionStart + field.selectionLength);
+    setCurrentIndex(field.position);  // shows the item's text; -1 empties the field
     edit->setText(text);
-    if (length > 0)
-        edit->setSelection(start, length);
+    if (end > start)
+        edit->setSelection(start, end - start);
     else
-        edit->setCursorPosition(cursor);
+        edit->setCursorPosition(start);
 }

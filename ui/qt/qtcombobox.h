@@ -1,25 +1,22 @@
 #pragma once
 
 #include <QComboBox>
+#include <string>
+#include <vector>
+
+struct ComboField;
 
 // An editable combo box whose edit field takes any text and completes what
-// the user types from its items:
-// - after each printable key, the text before the caret (or before the
-//   selected part) plus the typed character is looked up, ignoring letter
-//   case, as the start of an item, first match in list order;
-// - on a match that item becomes the selected position, the field shows the
-//   typed characters in the user's own letter case followed by the rest of
-//   the item, and the rest is selected, so typing on replaces it;
-// - Backspace first clears the selected position, then edits the text.
-// The field never rewrites the user's text on its own: no pop-up completer,
-// no item matching when the field loses focus, no insertion on Enter.
+// the user types from its items, by the rules of ComboTyping: a printable
+// key completes from the items, Backspace first clears the selected
+// position, then edits the text. This class only reads the field for them
+// and shows their answer. The field never rewrites the user's text on its
+// own: no pop-up completer, no item matching when the field loses focus, no
+// insertion on Enter.
 class QtComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit QtComboBox(QWidget *parent);
-
-    // The position whose item starts with prefix, ignoring case; -1 if none.
-    int FindPrefix(const QString &prefix) const;
 
     // The height of the drop-down list's rows, for the items it holds and
     // those added later; the style's own height otherwise.
@@ -30,8 +27,15 @@ protected:
 
 private:
     void ApplyItemHeight(int first, int last);
+    ComboField Field() const;
+    std::vector<std::string> Items() const;
     bool CompleteTyped(const QString &typed);
-    void ClearPositionKeepingText();
+    // Backspace by the rules: the position cleared, and the deletion they
+    // answer made, unless fieldEdits: the field's own Backspace edits.
+    void Backspace(bool fieldEdits);
+    // Selects the field's position and shows its text and selection (a
+    // change of position alone rewrites the text).
+    void ShowField(const ComboField &field);
 
     int itemHeight_ = 0;
 };

@@ -3,7 +3,6 @@
 // escapes a control's event.
 
 #include "kitnative.h"
-#include "operationabandoned.h"
 #include "win32kit.h"
 #include "wintext.h"
 
@@ -39,16 +38,7 @@ namespace Kit {
 
 HWND ApplicationWindow() { return g_applicationWindow; }
 
-void RunEvent(const std::function<void()> &event)
-{
-    try {
-        event();
-    } catch (const std::exception &error) {
-        if (g_onUncaughtError) g_onUncaughtError(error);
-    } catch (const OperationAbandoned &) {
-        // The user left a wait: nothing to report.
-    }
-}
+void RunEvent(const std::function<void()> &event) { DispatchEvent(event, g_onUncaughtError); }
 
 }  // namespace Kit
 

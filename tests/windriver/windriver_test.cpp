@@ -4,11 +4,13 @@
 // and ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "formcases.h"
 #include "program.h"
 #include "scriptedserver.h"
 #include "windowprobe.h"
@@ -22,9 +24,7 @@ const wchar_t kCaption[] = L"基于tcp的简单客户/服务器程序－客户�
 // name up to its first ".", all but its first character in lower case.
 const wchar_t kTitle[] = L"tcpclient";
 const wchar_t kConnected[] = L"已经连接到远程服务器";
-const wchar_t kDisconnected[] = L"已经断开与远程服务器的连接";
 const std::wstring kAnswer = L"服务器应答 -> ";
-const std::wstring kCommand = L"命令 -> ";
 const char kGreeting[] = "Welcome\r\n";
 
 // The program started normally (or with another show command) and its
@@ -141,51 +141,62 @@ TEST(Connect, WritesTheGreetingAndEnablesTheCommands)
     EXPECT_TRUE(ExitsWithZero(client));
 }
 
-struct CommandRow {
-    int position;
-    std::string line;    // what the server expects, CR LF included
-    std::string answer;  // what it sends back, GBK
-    std::wstring entry;  // the answer's entry at the top of the list
-};
+// A UTF-8 text of the shared rows as the window's UTF-16.
+std::wstring Wide(const std::string &utf8)
+{
+    if (utf8.empty()) return {};
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+    return wide;
+}
+
+// The command rows (formcases.h) a user's tools can play from outside: an
+// item picked as it is, nothing typed. They run in one connection, the one
+// that closes it last.
+std::vector<FormCases::CommandRow> CommandRowsPickedAsTheyAre()
+{
+    std::vector<FormCases::CommandRow> rows;
+    for (const FormCases::CommandRow &row : FormCases::kCommandRows) {
+        if (row.choice.position >= 0 && row.choice.text == nullptr && row.choice.keys == nullptr)
+            rows.push_back(row);
+    }
+    std::stable_partition(rows.begin(), rows.end(), [](const FormCases::CommandRow &row) {
+        return row.top.back() != FormCases::kDisconnected;
+    });
+    return rows;
+}
 
 TEST(Commands, EachSendsItsLineAndWritesItsAnswerAboveIt)
 {
-    const CommandRow rows[] = {
-        {0, "Date\r\n", "2026-12-15\r\n", kAnswer + L"2026-12-15"},
-        {1, "Time\r\n", "21:30:00\r\n", kAnswer + L"21:30:00"},
-        {2, "TickCount\r\n", std::string("\x00\x00\x03\xE8", 4), kAnswer + L"windows 运行1000毫秒"},
-        {3, "Doh! an unknown Command...\r\n", "\xCE\xB4\xD6\xAA\xC3\xFC\xC1\xEE\r\n",
-         kAnswer + L"未知命令"},
-        {4, "Quit\r\n", "Bye\r\n", kAnswer + L"Bye"},
-    };
+    const std::vector<FormCases::CommandRow> rows = CommandRowsPickedAsTheyAre();
     std::vector<Step> script{ScriptedServer::send(kGreeting)};
     std::string wire;
-    for (const CommandRow &row : rows) {
-        script.push_back(ScriptedServer::expect(row.line));
+    for (const FormCases::CommandRow &row : rows) {
+        script.push_back(ScriptedServer::expect(row.wire));
         script.push_back(ScriptedServer::send(row.answer));
-        wire += row.line;
+        wire += row.wire;
     }
     ScriptedServer server(script, std::chrono::seconds(60));
     Client client;
     ASSERT_NE(client.form, nullptr);
     ASSERT_TRUE(ClickConnect(client, server.port(), 2));
 
-    int entries = 2;
-    for (const CommandRow &row : rows) {
-        SCOPED_TRACE(row.line);
-        SelectItem(client.commands(), row.position);
+    std::size_t entries = 2;
+    for (const FormCases::CommandRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        SelectItem(client.commands(), row.choice.position);
         const std::wstring command = TextOf(client.commands());
         Click(client.button(L"发送命令"));
-        // Quit's answer is followed by the disconnect's entry, below both.
-        entries += row.position == 4 ? 3 : 2;
-        ASSERT_TRUE(WaitUntil([&] { return ListCount(client.list()) == entries; }));
+        entries += row.top.size();
+        ASSERT_TRUE(
+            WaitUntil([&] { return ListCount(client.list()) == static_cast<int>(entries); }));
         const std::vector<std::wstring> lines = ListLines(client.list());
-        ASSERT_EQ(lines.size(), static_cast<std::size_t>(entries));
-        EXPECT_EQ(lines[0], row.entry);
-        EXPECT_EQ(lines[1], kCommand + command);
-        EXPECT_EQ(command, std::wstring(row.line.begin(), row.line.end() - 2));
+        ASSERT_EQ(lines.size(), entries);
+        for (std::size_t i = 0; i < row.top.size(); ++i) EXPECT_EQ(lines[i], Wide(row.top[i]));
+        EXPECT_EQ(command, Wide(row.wire.substr(0, row.wire.size() - 2)));
     }
-    EXPECT_EQ(ListLines(client.list()).at(2), kDisconnected);
     EXPECT_TRUE(server.waitDone()) << "the client did not close after Quit";
     EXPECT_EQ(server.received(), wire);
     EXPECT_TRUE(server.failures().empty()) << testing::PrintToString(server.failures());

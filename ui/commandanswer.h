@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-// The controller's rules that need no window: how the answer to a command
+// The main window's rules that need no toolkit: how the answer to a command
 // is read, and the texts it writes to the communication list (UTF-8).
 
 // What a send reads after its line has gone out.

@@ -8,8 +8,11 @@ template <typename Function>
 bool Resolve(HMODULE module, const char *name, Function &function)
 {
     // GetProcAddress returns a generic function pointer; the declaration in
-    // the system's header gives the real type.
-    function = reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
+    // the system's header gives the real type. The cast goes through
+    // void (*)(), the type g++ takes for any function's (-Wcast-function-type).
+    using AnyFunction = void (*)();
+    function =
+        reinterpret_cast<Function>(reinterpret_cast<AnyFunction>(GetProcAddress(module, name)));
     return function != nullptr;
 }
 

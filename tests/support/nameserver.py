@@ -5,8 +5,9 @@ Answers every query over UDP on 127.0.0.1 port 53 from a table of its own and
 asks no one: tcpclient.test and 测试.tcpclient.test have the address
 127.0.0.1, and no other name exists (NXDOMAIN). So a test can go through the
 system's real lookup, both to an unknown name and to a known one, and get
-the same answer on every machine, with nothing sent off it. A query it cannot read gets no answer;
-the resolver's own time limit (resolv.conf) bounds the wait for it.
+the same answer on every machine, with nothing sent off it. A query it
+cannot read gets no answer; the resolver's own time limit (resolv.conf)
+bounds the wait for it.
 
 Usage: nameserver.py READY_FILE
 Writes READY_FILE once it listens, then serves until it is killed or its

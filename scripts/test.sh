@@ -13,8 +13,8 @@
 #   UndefinedBehaviorSanitizer (preset sanitize, no benchmarks) and runs them;
 # - builds the program, the client component and their tests for 32- and
 #   64-bit Windows, packs each build's zip and runs the tests under Wine
-#   (scripts/test-windows.sh; the 32-bit tests only where the kernel runs
-#   32-bit programs);
+#   (scripts/test-windows.sh; under a WoW64 Wine where the
+#   kernel runs no 32-bit programs, scripts/wow64-wine.sh);
 # - runs every fuzz target for a short fixed time (scripts/fuzz.sh).
 # Prints how long each step took, and the tests that passed only on their
 # second try under Wine.
@@ -30,6 +30,9 @@ if [ -z "${TCPCLIENT_OFFLINE:-}" ]; then
 
     # One-time set-up that needs the network goes here, before the run
     # leaves it.
+    # Where the host's Wine runs no 32-bit programs: the WoW64 Wine of the Windows tests, made
+    # once per machine; a failure here is said loudly again by the Windows step.
+    scripts/wow64-wine.sh prepare || true
 
     # The rest of the run, the steps below, in the offline namespace.
     exec scripts/offline.sh bash scripts/test.sh "$@"

@@ -39,12 +39,13 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-
 RUN_PACKAGES=(fonts-noto-cjk iproute2)
 # The tests and benchmarks: GoogleTest, Google Benchmark, the private X server
 # and D-Bus session the screen-reader test runs in (xdpyinfo, from x11-utils,
-# tells when that X server answers), clang with its sanitizer runtimes for
-# the sanitizer build, and ccache for repeated builds; ip (iproute2) and
-# Python for the tests' offline namespace and its name server
-# (scripts/offline.sh).
+# tells when that X server answers; xprop and xwininfo read the window), a
+# real window manager for the test of the window's frame (openbox), clang
+# with its sanitizer runtimes for the sanitizer build, and ccache for
+# repeated builds; ip (iproute2) and Python for the tests' offline namespace
+# and its name server (scripts/offline.sh).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
-               python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xvfb x11-utils
+               python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xvfb x11-utils openbox
                clang libclang-rt-14-dev ccache iproute2 python3)
 # scripts/lint.sh: formatting, and the static checks with a clang-tidy that
 # skips the system's headers (a third of clang-tidy 14's time here).

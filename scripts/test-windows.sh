@@ -157,6 +157,7 @@ win64=host
 build_and_test win32 "$win32"
 build_and_test win64 "$win64"
 
-echo "Left out under Wine (see scripts/wine-run.sh):"
-grep -A100 '^excluded=(' scripts/wine-run.sh | sed -n '2,/^)/p' | grep -v '^)' | grep -v '#' || true
+excluded=$(grep -A100 '^excluded=(' scripts/wine-run.sh | sed -n '2,/^)/p' | grep -v '^)' |
+    grep -v '#' | xargs || true)
+[ -z "$excluded" ] || echo "==== Left out under Wine (see scripts/wine-run.sh): $excluded"
 echo "==== Windows tests: $(ran "i686 (win32)" "$win32"); $(ran "x86_64 (win64)" "$win64")"

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
-# Sourced by the scripts that run the Windows build under Wine
-# (scripts/test-windows.sh, scripts/bench-windows.sh), from the project's
-# folder.
+# Sourced by scripts/bench-windows.sh, from the project's folder: the host
+# Wine's prefix and session as scripts/test-windows.sh sets them up for its
+# tests.
 #
 # in_private_display SCRIPT ARGUMENTS... runs the script anew inside a
 # private X server (tests/support/xvfb-session.sh), once the packages Wine

@@ -67,10 +67,7 @@ HWND CreateApplicationWindow(const std::wstring &title, WNDPROC windowProc, void
 int RunMessageLoop()
 {
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) Win32Kit::HandleMessage(msg);
     return 0;
 }
 

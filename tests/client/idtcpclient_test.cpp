@@ -337,6 +337,22 @@ TEST_F(ClientTest, HostThatTheLookupAnswers)
     }
 }
 
+#ifdef _WIN32
+// A name that is not ASCII reaches the system's lookup as the user typed
+// it, whatever the system's code page: the name server knows it only by the
+// international form of those characters. (The C library of Linux asks no
+// name server for such a name at all.)
+TEST_F(ClientTest, ANameThatIsNotAsciiIsLookedUpAsTyped)
+{
+    if (!LookupsStayOnTheMachine()) GTEST_SKIP() << kNotOffline;
+    Start({ScriptedServer::send("hi\r\n")});
+    client->Host = "\xE6\xB5\x8B\xE8\xAF\x95.tcpclient.test";  // 测试.tcpclient.test
+    client->Connect();
+    EXPECT_EQ(greeting, "hi");
+    Finish();
+}
+#endif
+
 TEST_F(ClientTest, WriteLnSendsTheBytesAsHeldPlusCrLf)
 {
     const std::string lines[] = {

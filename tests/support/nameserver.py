@@ -2,11 +2,12 @@
 """The name server of the tests' offline namespace (scripts/offline.sh).
 
 Answers every query over UDP on 127.0.0.1 port 53 from a table of its own and
-asks no one: tcpclient.test has the address 127.0.0.1, and no other name
-exists (NXDOMAIN). So a test can go through the system's real lookup, both
-to an unknown name and to a known one, and get the same answer on every
-machine, with nothing sent off it. A query it cannot read gets no answer;
-the resolver's own time limit (resolv.conf) bounds the wait for it.
+asks no one: tcpclient.test and 测试.tcpclient.test have the address
+127.0.0.1, and no other name exists (NXDOMAIN). So a test can go through the
+system's real lookup, both to an unknown name and to a known one, and get
+the same answer on every machine, with nothing sent off it. A query it
+cannot read gets no answer; the resolver's own time limit (resolv.conf)
+bounds the wait for it.
 
 Usage: nameserver.py READY_FILE
 Writes READY_FILE once it listens, then serves until it is killed or its
@@ -19,7 +20,12 @@ import socket
 import struct
 import sys
 
-KNOWN = {b"tcpclient.test": bytes([127, 0, 0, 1])}
+# 测试.tcpclient.test, a name that is not ASCII, in the international form
+# Windows' wide lookup asks for it by.
+KNOWN = {
+    b"tcpclient.test": bytes([127, 0, 0, 1]),
+    b"xn--0zwm56d.tcpclient.test": bytes([127, 0, 0, 1]),
+}
 TYPE_A = 1
 CLASS_IN = 1
 RESPONSE, AUTHORITATIVE, RECURSION_DESIRED, RECURSION_AVAILABLE = 0x8000, 0x0400, 0x0100, 0x0080

@@ -27,11 +27,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ -z "${TCPCLIENT_WINDOWS_XVFB:-}" ]; then
-    source scripts/packages.sh
-    ensure_packages "${WINDOWS_PACKAGES[@]}"
-    TCPCLIENT_WINDOWS_XVFB=1 exec tests/support/xvfb-session.sh "$0" "$@"
-fi
+source scripts/wine-session.sh
+in_private_display "$0" "$@"
 
 jobs=$(nproc)
 mkdir -p build
@@ -40,54 +37,16 @@ mkdir -p build
 wine_log=build/wine-prefix.log
 : >"$wine_log"
 
-host_wineserver=/usr/lib/wine/wineserver64
-[ -x "$host_wineserver" ] || host_wineserver=wineserver
-
-# A Wine session: a prefix made for it, its Wine server and the session's own
-# processes kept up until it is closed. TCPCLIENT_WINE names the Wine,
-# host or wow64, for scripts/wine-run.sh too; one session is open at a time,
-# its Wine in session.
+# The Wine of the open session (scripts/wine-session.sh), host or wow64;
+# empty: none.
 session=""
-wineserver=()
-# Each step's failure returns at once: the WoW64 Wine's session opens as a
-# test whether that Wine works here (below).
-open_session() {
-    session=$1
-    export TCPCLIENT_WINE=$1
-    wineserver=("$host_wineserver")
-    [ "$1" = host ] || wineserver=(scripts/wow64-wine.sh wineserver)
-    WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tcpclient-wine.XXXXXX") || return 1
-    export WINEPREFIX
-    # One Wine server for the whole session, kept up between the test
-    # programs.
-    "${wineserver[@]}" -p >>"$wine_log" 2>&1 || return 1
-    timeout 120 scripts/wine-run.sh wineboot --init >>"$wine_log" 2>&1 || return 1
-    scripts/wine-run.sh regedit /S tests/windriver/prefix.reg >>"$wine_log" 2>&1 || return 1
-    # The desktop reads its settings when it starts, and wineboot has started
-    # it already: the session that made the prefix ends (its registry saved),
-    # so that the first test starts the desktop anew, as Wine's virtual
-    # desktop.
-    "${wineserver[@]}" -k || return 1
-    timeout 60 "${wineserver[@]}" -w || return 1
-    "${wineserver[@]}" -p >>"$wine_log" 2>&1 || return 1
-    # Wine ends the session's own processes (services, the desktop) whenever
-    # no program of the prefix runs, and starts them again for the next one;
-    # a program that starts while they end can wait many seconds for its
-    # window. A command interpreter reading a pipe held open until the
-    # session closes keeps them up throughout.
-    mkfifo "$WINEPREFIX/keep-session" || return 1
-    scripts/wine-run.sh cmd <"$WINEPREFIX/keep-session" >>"$wine_log" 2>&1 &
-    exec 9>"$WINEPREFIX/keep-session"
-}
 close_session() {
     [ -n "$session" ] || return 0
     if [ -s "$WINEPREFIX/wow64-reruns" ]; then
         echo "==== Ran once more after the WoW64 Wine died in its teardown (scripts/wow64-wine.sh):"
         cat "$WINEPREFIX/wow64-reruns"
     fi
-    exec 9>&-
-    "${wineserver[@]}" -k 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
+    close_wine_session
     session=""
 }
 trap close_session EXIT
@@ -95,7 +54,8 @@ trap close_session EXIT
 use_wine() {
     [ "$session" != "$1" ] || return 0
     close_session
-    open_session "$1" || {
+    session=$1
+    open_wine_session "$1" "$wine_log" || {
         echo "test-windows.sh: the $1 Wine's prefix could not be made (see $wine_log)" >&2
         return 1
     }

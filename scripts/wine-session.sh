@@ -1,19 +1,23 @@
 # shellcheck shell=bash
-# Sourced by scripts/bench-windows.sh, from the project's folder: the host
-# Wine's prefix and session as scripts/test-windows.sh sets them up for its
-# tests.
+# Sourced from the project's folder by the scripts that run Windows programs
+# under Wine (scripts/test-windows.sh, scripts/bench-windows.sh): the private
+# X server they run in and the Wine session they run the programs in.
 #
 # in_private_display SCRIPT ARGUMENTS... runs the script anew inside a
 # private X server (tests/support/xvfb-session.sh), once the packages Wine
 # needs are there; inside it, it returns and the script goes on.
 #
-# start_wine_session LOG, inside the private X server, makes one Wine
-# prefix for the run in a temporary folder, with Wine's virtual desktop and
-# the Chinese font names mapped to an installed CJK font
-# (tests/windriver/prefix.reg), and keeps its session up until the script
-# ends; the prefix is gone at the end together with the Wine server that
-# serves it. Wine's own output goes to LOG: a background wineserver would
-# hold a pipe open for seconds after the command ended.
+# open_wine_session WINE LOG, inside the private X server, opens a session
+# of the Wine named, host or wow64 (scripts/wow64-wine.sh; the name goes to
+# TCPCLIENT_WINE, which scripts/wine-run.sh reads): one Wine prefix made for
+# it in a temporary folder, with Wine's virtual desktop and the Chinese font
+# names mapped to an installed CJK font (tests/windriver/prefix.reg), its
+# Wine server and the session's own processes kept up until
+# close_wine_session, which removes the prefix together with the Wine server
+# that serves it. One session is open at a time. Each step's failure returns
+# at once with status 1 (a WoW64 Wine's session opens as a test whether that
+# Wine works here). Wine's own output goes to LOG: a background wineserver
+# would hold a pipe open for seconds after the command ended.
 
 in_private_display() {
     [ -z "${TCPCLIENT_WINDOWS_XVFB:-}" ] || return 0
@@ -22,32 +26,54 @@ in_private_display() {
     TCPCLIENT_WINDOWS_XVFB=1 exec tests/support/xvfb-session.sh "$@"
 }
 
-start_wine_session() {
-    local log=$1
-    WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tcpclient-wine.XXXXXX")
-    export WINEPREFIX
-    wineserver=/usr/lib/wine/wineserver64
-    [ -x "$wineserver" ] || wineserver=wineserver
-    trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+wine_session_server=() # the open session's wineserver command; empty: none
+wine_session_log=""
+wine_session_prefix="" # the prefix the open session made
 
-    # One Wine server for the whole run, kept up between the programs.
-    "$wineserver" -p >"$log" 2>&1
-    scripts/wine-run.sh wineboot --init >>"$log" 2>&1
-    scripts/wine-run.sh regedit /S tests/windriver/prefix.reg >>"$log" 2>&1
+open_wine_session() {
+    local wine=$1
+    wine_session_log=$2
+    wine_session_prefix=$(mktemp -d "${TMPDIR:-/tmp}/tcpclient-wine.XXXXXX") || return 1
+    export WINEPREFIX=$wine_session_prefix
+    export TCPCLIENT_WINE=$wine
+    if [ "$wine" = host ]; then
+        wine_session_server=(/usr/lib/wine/wineserver64)
+        [ -x "${wine_session_server[0]}" ] || wine_session_server=(wineserver)
+    else
+        wine_session_server=(scripts/wow64-wine.sh wineserver)
+    fi
+    # One Wine server for the whole session, kept up between the programs.
+    wine_server -p || return 1
+    timeout 120 scripts/wine-run.sh wineboot --init >>"$wine_session_log" 2>&1 || return 1
+    scripts/wine-run.sh regedit /S tests/windriver/prefix.reg >>"$wine_session_log" 2>&1 ||
+        return 1
     # The desktop reads its settings when it starts, and wineboot has started
     # it already: the session that made the prefix ends (its registry saved),
     # so that the first program starts the desktop anew, as Wine's virtual
     # desktop.
-    "$wineserver" -k
-    "$wineserver" -w
-    "$wineserver" -p >>"$log" 2>&1
+    wine_server -k || return 1
+    timeout 60 "${wine_session_server[@]}" -w || return 1
+    wine_server -p || return 1
     # Wine ends the session's own processes (services, the desktop) whenever
     # no program of the prefix runs, and starts them again for the next one;
     # a program that starts while they end can wait many seconds for its
-    # window. A command interpreter reading a pipe held open until the end of
-    # the run keeps the session up throughout.
-    local keep_session=$WINEPREFIX/keep-session
-    mkfifo "$keep_session"
-    scripts/wine-run.sh cmd <"$keep_session" >>"$log" 2>&1 &
-    exec 9>"$keep_session"
+    # window. A command interpreter reading a pipe held open until the
+    # session closes keeps them up throughout.
+    mkfifo "$WINEPREFIX/keep-session" || return 1
+    scripts/wine-run.sh cmd <"$WINEPREFIX/keep-session" >>"$wine_session_log" 2>&1 &
+    exec 9>"$WINEPREFIX/keep-session"
+}
+
+# The open session's wineserver with the arguments, its output to the log.
+wine_server() {
+    "${wine_session_server[@]}" "$@" >>"$wine_session_log" 2>&1
+}
+
+close_wine_session() {
+    [ ${#wine_session_server[@]} -gt 0 ] || return 0
+    exec 9>&-
+    "${wine_session_server[@]}" -k 2>/dev/null || true
+    [ -z "$wine_session_prefix" ] || rm -rf "$wine_session_prefix"
+    wine_session_server=()
+    wine_session_prefix=""
 }

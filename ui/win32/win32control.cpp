@@ -29,7 +29,7 @@ HWND NewControlWindow(TForm &form, const wchar_t *windowClass, DWORD style, DWOR
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const auto menu = reinterpret_cast<HMENU>(id);
     return CreateWindowExW(exStyle, windowClass, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style,
-                           0, 0, 0, 0, owner.window, menu, GetModuleHandleW(nullptr), nullptr);
+                           0, 0, 0, 0, owner.Window(), menu, GetModuleHandleW(nullptr), nullptr);
 }
 
 void AddControl(TForm &form, TControl::Native &native)

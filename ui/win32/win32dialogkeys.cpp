@@ -68,8 +68,9 @@ void FocusTabItem(HWND form, HWND from, bool previous)
 
 void HandleMessage(MSG &msg)
 {
+    // A form whose window is not made yet has no keys to serve.
     const TForm::Native *form = TheForm();
-    if (form != nullptr &&
+    if (form != nullptr && form->window != nullptr &&
         (HandleKitKey(form->window, msg) || IsDialogMessageW(form->window, &msg)))
         return;
     TranslateMessage(&msg);

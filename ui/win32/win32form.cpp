@@ -153,9 +153,21 @@ namespace Win32Kit {
 
 TForm::Native *TheForm() { return g_theForm; }
 
-HWND FormWindow(const TForm &form) { return form.native().window; }
+HWND FormWindow(const TForm &form) { return form.native().Window(); }
 
 }  // namespace Win32Kit
+
+HWND TForm::Native::Window()
+{
+    if (window != nullptr) return window;
+    RegisterFormClass();
+    // The bounds are left, top, width and height, as CreateWindowExW takes them.
+    window =
+        CreateWindowExW(0, kFormClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                        outerBounds.left, outerBounds.top, outerBounds.right, outerBounds.bottom,
+                        Win32Kit::ApplicationWindow(), nullptr, GetModuleHandleW(nullptr), &face);
+    return window;
+}
 
 TForm::Native::~Native()
 {
@@ -163,13 +175,8 @@ TForm::Native::~Native()
     if (fontHandle != nullptr) DeleteObject(fontHandle);
 }
 
-TForm::TForm() : native_(std::make_unique<Native>())
+TForm::TForm() : native_(std::make_unique<Native>(*this))
 {
-    RegisterFormClass();
-    native_->window =
-        CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Win32Kit::ApplicationWindow(),
-                        nullptr, GetModuleHandleW(nullptr), this);
     native_->fontHandle = Win32Kit::NewFont(native_->font);
     const HDC screen = GetDC(nullptr);
     native_->textHeight = LayoutScale::TextHeightAt(GetDeviceCaps(screen, LOGPIXELSY));
@@ -182,20 +189,23 @@ TForm::~TForm()
     if (g_theForm == native_.get()) g_theForm = nullptr;
     // What the window hears while it is destroyed goes to the system alone:
     // the form it would tell is being taken down.
-    SetWindowLongPtrW(native_->window, GWLP_USERDATA, 0);
+    if (native_->window != nullptr) SetWindowLongPtrW(native_->window, GWLP_USERDATA, 0);
 }
 
 void TForm::SetCaption(std::string_view caption)
 {
-    SetWindowTextW(native_->window, Widen(caption).c_str());
+    native_->caption = Widen(caption);
+    if (native_->window != nullptr) SetWindowTextW(native_->window, native_->caption.c_str());
 }
 
-std::string TForm::Caption() const { return Narrow(Win32Kit::WindowText(native_->window)); }
+std::string TForm::Caption() const { return Narrow(native_->caption); }
 
 void TForm::SetOuterBounds(const TRect &bounds)
 {
-    SetWindowPos(native_->window, nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    native_->outerBounds = {bounds.Left, bounds.Top, bounds.Width, bounds.Height};
+    if (native_->window != nullptr)
+        SetWindowPos(native_->window, nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::SetFont(const TFont &font)
@@ -215,7 +225,9 @@ int TForm::TextHeight() const { return native_->textHeight; }
 
 // The dialog manager moves the focus through the controls with a tab stop in
 // their window order: the controls of the order take one and follow each
-// other there, each with the label that names it just before it.
+// other there, each with the label that names it just before it. A window
+// already in its place stays put: each move is a round trip to the window
+// system, and the form's creation order already has most of them there.
 void TForm::SetTabOrder(const std::vector<TControl *> &order)
 {
     HWND previous = nullptr;
@@ -225,7 +237,7 @@ void TForm::SetTabOrder(const std::vector<TControl *> &order)
                           GetWindowLongPtrW(native.window, GWL_STYLE) | WS_TABSTOP);
         for (const HWND window : {native.label, native.window}) {
             if (window == nullptr) continue;
-            if (previous != nullptr)
+            if (previous != nullptr && GetWindow(window, GW_HWNDPREV) != previous)
                 SetWindowPos(window, previous, 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             previous = window;

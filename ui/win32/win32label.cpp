@@ -16,12 +16,14 @@ std::string TLabel::Caption() const { return Narrow(Win32Kit::WindowText(native(
 
 // The label one text height tall and as wide as the layout's rule for a
 // label's text makes it, with an ASCII character as wide as the form's face
-// draws it.
+// draws it. The text is measured in a memory device context of the
+// screen's, which measures as the label's own would without asking the
+// window system for the label's drawing area.
 void TLabel::AutoSize()
 {
     const HWND window = native().window;
     const int textHeight = native().form.TextHeight();
-    const HDC dc = GetDC(window);
+    const HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ previous = SelectObject(dc, Win32Kit::FontOf(native()));
     const int width = LayoutScale::TextWidth(Caption(), textHeight, [dc](char c) {
         const auto unit = static_cast<wchar_t>(c);
@@ -29,7 +31,7 @@ void TLabel::AutoSize()
         return GetTextExtentPoint32W(dc, &unit, 1, &extent) ? static_cast<int>(extent.cx) : 0;
     });
     SelectObject(dc, previous);
-    ReleaseDC(window, dc);
+    DeleteDC(dc);
     SetWindowPos(window, nullptr, 0, 0, width, textHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -59,9 +59,21 @@ private:
 };
 
 struct TForm::Native {
+    explicit Native(TForm &face) : face(face) {}
+    Native(const Native &) = delete;
+    Native &operator=(const Native &) = delete;
     ~Native();
 
-    HWND window = nullptr;
+    // The form's window, made at its first need (its first control, or the
+    // shell asking for it to show it): by then the form has set its caption
+    // and its place, and the window is created with them rather than
+    // created and then moved and named anew.
+    HWND Window();
+
+    TForm &face;
+    HWND window = nullptr;  // null until Window() made it
+    std::wstring caption;   // until the window is made
+    RECT outerBounds{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};  // likewise
     // The screen's text height, read once: the program is aware of the
     // system's resolution (its manifest), which stays the same for the
     // process's life, and the layout scales by it many times at start-up.

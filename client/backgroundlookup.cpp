@@ -6,7 +6,7 @@
 
 #include "socketapi.h"
 
-BackgroundLookup::BackgroundLookup(const std::string &host)
+BackgroundLookup::BackgroundLookup(const std::u16string &host)
 {
     const auto lookUp = [host](std::promise<Outcome> done) {
         Outcome outcome;

@@ -12,7 +12,7 @@
 // for it.
 class BackgroundLookup {
 public:
-    explicit BackgroundLookup(const std::string &host);
+    explicit BackgroundLookup(const std::u16string &host);
 
     // Waits up to ms milliseconds; true once the lookup has ended.
     bool WaitFor(int ms);

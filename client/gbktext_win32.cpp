@@ -21,9 +21,8 @@ constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 // bytes read the same everywhere.
 bool HasPrivateUse(UINT codePage, const std::wstring &wide)
 {
-    return codePage == kWireCodePage && std::any_of(wide.begin(), wide.end(), [](wchar_t c) {
-               return c >= 0xE000 && c <= 0xF8FF;
-           });
+    return codePage == kWireCodePage &&
+           std::ranges::any_of(wide, [](wchar_t c) { return c >= 0xE000 && c <= 0xF8FF; });
 }
 
 // Decodes bytes of a code page to UTF-16; false when any byte sequence is

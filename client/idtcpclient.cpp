@@ -5,6 +5,7 @@
 #include "hosttext.h"
 #include "operationabandoned.h"
 #include "socketerror.h"
+#include "utf16text.h"
 #include "wsaerrors.h"
 
 namespace {
@@ -108,14 +109,16 @@ std::uint32_t TIdTCPClient::ResolveHost()
     // up to it and find the host named by that part, so such a text is
     // unknown here, whichever socket layer is linked.
     if (Host.find('\0') != std::string::npos) RaiseSocketError(Wsa::HostNotFound);
+    // The lookup reads the name in UTF-16, the window's text in UTF-8.
+    const std::u16string name = Utf16FromUtf8(Host);
     std::uint32_t address = 0;
     int err = 0;
     if (!OnWaiting) {
-        err = SocketApi::LookupIPv4(Host, address);
+        err = SocketApi::LookupIPv4(name, address);
     } else {
         // The lookup runs beside this thread, so the hook is called every
         // slice as in any other wait, and can leave it.
-        BackgroundLookup lookup(Host);
+        BackgroundLookup lookup(name);
         while (!lookup.WaitFor(WaitSliceMs)) WaitOrAbandon();
         err = lookup.Result(address);
     }

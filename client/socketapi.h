@@ -26,9 +26,11 @@ void Startup();
 int OpenStream(SocketHandle &out);
 int BindAny(SocketHandle s);
 // Resolves a host name by the system's blocking IPv4 lookup; the first
-// address, in network byte order. The component may call it on a thread of
-// its own (a connect that can be left), so it keeps no state between calls.
-int LookupIPv4(const std::string &host, std::uint32_t &address);
+// address, in network byte order. The name comes in UTF-16, the characters
+// the user typed, which Windows' wide lookup reads as they are. The
+// component may call it on a thread of its own (a connect that can be left),
+// so it keeps no state between calls.
+int LookupIPv4(const std::u16string &host, std::uint32_t &address);
 int Connect(SocketHandle s, std::uint32_t address, std::uint16_t port);
 // A connect in two steps, so the caller can do other work while it goes on.
 // ConnectStart returns 0 when the connect completed at once, EWouldBlock

@@ -16,6 +16,7 @@
 #include "ipv4endpoint.h"
 #include "posixerrors.h"
 #include "socketapi.h"
+#include "utf16text.h"
 #include "wsaerrors.h"
 
 namespace {
@@ -91,13 +92,14 @@ int BindAny(SocketHandle s)
     return 0;
 }
 
-int LookupIPv4(const std::string &host, std::uint32_t &address)
+int LookupIPv4(const std::u16string &host, std::uint32_t &address)
 {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *result = nullptr;
-    const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &result);
+    // The system reads names in UTF-8.
+    const int rc = ::getaddrinfo(Utf8FromUtf16(host).c_str(), nullptr, &hints, &result);
     if (rc != 0 || result == nullptr) return WsaErrorFromLookup(rc);
     address = reinterpret_cast<const sockaddr_in *>(result->ai_addr)->sin_addr.s_addr;
     ::freeaddrinfo(result);

@@ -1,15 +1,8 @@
 // The socket layer over Windows Sockets 2. The error numbers it returns are
-// the system's own (WSAGetLastError, getaddrinfo's results): they are the
+// the system's own (WSAGetLastError, GetAddrInfoW's results): they are the
 // numbers the message texts are keyed by, so nothing is translated.
 
-#include "socketapi.h"
-
-// winsock2.h must come before windows.h.
-// clang-format off
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#include <windows.h>
-// clang-format on
+#include "socketapi_win32.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,58 +12,10 @@
 
 #include "exception.h"
 #include "ipv4endpoint.h"
-#include "socketapi_win32.h"
+#include "socketapi.h"
+#include "winsocklibrary_win32.h"
 
 namespace {
-
-// The functions of Windows Sockets that the layer calls. The program does
-// not link the library: it is loaded when the first component is created,
-// so a system without it still starts and can say what is missing.
-struct WinsockFunctions {
-    decltype(&::WSAStartup) WSAStartup = nullptr;
-    decltype(&::WSACleanup) WSACleanup = nullptr;
-    decltype(&::WSAGetLastError) WSAGetLastError = nullptr;
-    decltype(&::socket) socket = nullptr;
-    decltype(&::bind) bind = nullptr;
-    decltype(&::getaddrinfo) getaddrinfo = nullptr;
-    decltype(&::freeaddrinfo) freeaddrinfo = nullptr;
-    decltype(&::connect) connect = nullptr;
-    decltype(&::ioctlsocket) ioctlsocket = nullptr;
-    decltype(&::select) select = nullptr;
-    decltype(&::getsockopt) getsockopt = nullptr;
-    decltype(&::send) send = nullptr;
-    decltype(&::recv) recv = nullptr;
-    decltype(&::shutdown) shutdown = nullptr;
-    decltype(&::closesocket) closesocket = nullptr;
-};
-
-// Filled once, before the first socket exists, and only read afterwards
-// (also by the lookup threads).
-WinsockFunctions ws;
-
-template <typename Function>
-bool Resolve(HMODULE module, const char *name, Function &function)
-{
-    // GetProcAddress returns a generic function pointer; the declaration in
-    // the system's header gives the real type.
-    function = reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
-    return function != nullptr;
-}
-
-bool ResolveAll(HMODULE module)
-{
-    return Resolve(module, "WSAStartup", ws.WSAStartup) &&
-           Resolve(module, "WSACleanup", ws.WSACleanup) &&
-           Resolve(module, "WSAGetLastError", ws.WSAGetLastError) &&
-           Resolve(module, "socket", ws.socket) && Resolve(module, "bind", ws.bind) &&
-           Resolve(module, "getaddrinfo", ws.getaddrinfo) &&
-           Resolve(module, "freeaddrinfo", ws.freeaddrinfo) &&
-           Resolve(module, "connect", ws.connect) &&
-           Resolve(module, "ioctlsocket", ws.ioctlsocket) && Resolve(module, "select", ws.select) &&
-           Resolve(module, "getsockopt", ws.getsockopt) && Resolve(module, "send", ws.send) &&
-           Resolve(module, "recv", ws.recv) && Resolve(module, "shutdown", ws.shutdown) &&
-           Resolve(module, "closesocket", ws.closesocket);
-}
 
 SOCKET Native(SocketHandle s) { return static_cast<SOCKET>(s); }
 
@@ -89,7 +34,7 @@ class IoSlices {
 public:
     void set(SOCKET s, int ms)
     {
-        std::lock_guard lock(mutex_);
+        std::scoped_lock lock(mutex_);
         if (ms > 0)
             slices_[s] = ms;
         else
@@ -98,7 +43,7 @@ public:
 
     int of(SOCKET s)
     {
-        std::lock_guard lock(mutex_);
+        std::scoped_lock lock(mutex_);
         const auto found = slices_.find(s);
         return found == slices_.end() ? 0 : found->second;
     }
@@ -163,53 +108,6 @@ std::string SystemErrorText(int code)
     return text;
 }
 
-// WS2_32.DLL is loaded and started for version 2.2 once per process, by the
-// first component, and cleaned up and released when the process ends, after
-// every component is gone.
-class WinsockLibrary {
-public:
-    // 0 once Windows Sockets 2.2 runs, else the system's error number.
-    int load()
-    {
-        std::lock_guard lock(mutex_);
-        if (started_) return 0;
-        if (module_ == nullptr) {
-            module_ = LoadLibraryW(L"WS2_32.DLL");
-            if (module_ == nullptr) return static_cast<int>(GetLastError());
-            if (!ResolveAll(module_)) return Release(static_cast<int>(GetLastError()));
-        }
-        WSADATA data{};
-        if (const int rc = ws.WSAStartup(MAKEWORD(2, 2), &data)) return Release(rc);
-        if (LOBYTE(data.wVersion) != 2 || HIBYTE(data.wVersion) != 2) {
-            ws.WSACleanup();
-            return Release(WSAVERNOTSUPPORTED);
-        }
-        started_ = true;
-        return 0;
-    }
-
-    ~WinsockLibrary()
-    {
-        if (started_) ws.WSACleanup();
-        if (module_ != nullptr) FreeLibrary(module_);
-    }
-
-private:
-    int Release(int error)
-    {
-        FreeLibrary(module_);
-        module_ = nullptr;
-        ws = {};
-        return error;
-    }
-
-    std::mutex mutex_;
-    HMODULE module_ = nullptr;
-    bool started_ = false;
-};
-
-WinsockLibrary g_library;
-
 }  // namespace
 
 std::string WinsockStartupFailureMessage(int code)
@@ -225,7 +123,7 @@ namespace SocketApi {
 
 void Startup()
 {
-    if (const int rc = g_library.load()) {
+    if (const int rc = LoadWinsock()) {
         throw Exception(WinsockStartupFailureMessage(rc), "EIdException");
     }
 }
@@ -233,8 +131,13 @@ void Startup()
 int OpenStream(SocketHandle &out)
 {
     const SOCKET s = ws.socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    // INVALID_SOCKET is (SOCKET)(~0), a SOCKET like s; the check reads the ~0
+    // inside, and its std::cmp_equal(s, ~0) would never be true.
+    // NOLINTNEXTLINE(modernize-use-integer-sign-comparison)
     if (s == INVALID_SOCKET) return ws.WSAGetLastError();
-    // Not inherited by child processes, as close-on-exec does elsewhere.
+    // Not inherited by child processes, as close-on-exec does elsewhere. A
+    // socket is a kernel handle held in an integer, so the cast is the API.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
     out = static_cast<SocketHandle>(s);
     return 0;
@@ -249,20 +152,27 @@ int BindAny(SocketHandle s)
     return 0;
 }
 
-int LookupIPv4(const std::string &host, std::uint32_t &address)
+int LookupIPv4(const std::u16string &host, std::uint32_t &address)
 {
+    // The lookup may be left to finish alone while the process ends: the
+    // hold keeps the library in place under it.
+    const WinsockCall call;
+    if (!call.Allowed()) return WSANOTINITIALISED;
     // An empty name goes to the system too, which answers with the
     // machine's own addresses.
-    addrinfo hints{};
+    ADDRINFOW hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
-    addrinfo *result = nullptr;
-    // getaddrinfo returns the Windows Sockets number itself (11001...).
-    const int rc = ws.getaddrinfo(host.c_str(), nullptr, &hints, &result);
+    ADDRINFOW *result = nullptr;
+    // The wide lookup reads the name as the user typed it, whatever the
+    // system's code page; char16_t and wchar_t are both UTF-16 here.
+    const auto *name = reinterpret_cast<const wchar_t *>(host.c_str());
+    // GetAddrInfoW returns the Windows Sockets number itself (11001...).
+    const int rc = ws.GetAddrInfoW(name, nullptr, &hints, &result);
     if (rc != 0) return rc;
     if (result == nullptr) return WSAHOST_NOT_FOUND;
     address = reinterpret_cast<const sockaddr_in *>(result->ai_addr)->sin_addr.s_addr;
-    ws.freeaddrinfo(result);
+    ws.FreeAddrInfoW(result);
     return 0;
 }
 

@@ -1,44 +1,89 @@
 #!/usr/bin/env bash
 # Checks that every tracked C++ file is formatted as .clang-format says, then
 # runs clang-tidy (checks in .clang-tidy) over the production sources in app/,
-# ui/, ui/qt/, client/ and server/ that the build compiles, and their headers.
-# Any finding fails the run, and so does a run that found no file to check.
+# ui/, ui/qt/, client/ and server/ that the Linux build compiles, and over the
+# ones in app/, app/win32/, ui/, ui/win32/ and client/ that only the 64-bit
+# Windows build compiles, each with its headers. Any finding fails the run,
+# and so does a run that found no file to check.
 # Usage: scripts/lint.sh [BUILD_DIR]
-# BUILD_DIR (default build/ci) is a built tree: clang-tidy takes the compile
-# commands from it and needs the Qt moc outputs generated there.
+# BUILD_DIR (default build/ci) is a built Linux tree: clang-tidy takes the
+# compile commands from it and needs the Qt moc outputs generated there. The
+# Windows compile commands come from build/win64-lint, which this script
+# configures (preset win64, one compile a source instead of the unity
+# batches) and never builds: the Windows sources include nothing generated.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 ensure_packages "${LINT_PACKAGES[@]}"
 build=${1:-build/ci}
+windows_build=build/win64-lint
 jobs=${LINT_JOBS:-$(nproc)}
 
 start=$SECONDS
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
 
-# The source folder as the build recorded it, so the paths in its compile
+mkdir -p build
+cmake --preset win64 -B "$windows_build" -DCMAKE_UNITY_BUILD=OFF >"$windows_build.log" 2>&1 || {
+    cat "$windows_build.log" >&2
+    exit 1
+}
+
+# The source folder as a build recorded it, so the paths in its compile
 # commands start with it whatever this checkout's path looks like.
-root=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
-[ -n "$root" ] || { echo "lint.sh: $build is not a configured build" >&2; exit 1; }
+root_of() {
+    local root
+    root=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$1/CMakeCache.txt")
+    [ -n "$root" ] || { echo "lint.sh: $1 is not a configured build" >&2; return 1; }
+    echo "$root"
+}
+linux_root=$(root_of "$build")
+windows_root=$(root_of "$windows_build")
 
 # A path as a regular expression that matches it alone: every character that
 # means something in a regular expression (extended POSIX or Python) escaped.
 literal() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1"; }
 
-files=()
+# The sources of a build's compile commands, one a line, relative to its
+# source folder.
+sources() {
+    local build=$1 root=$2 file
+    sed -n 's/^ *"file": *"\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" | sort -u |
+        while IFS= read -r file; do echo "${file#"$root"/}"; done
+}
+
+# clang-tidy over the given sources (relative paths) of a build, and the
+# headers in the given folders.
+tidy() {
+    local build=$1 root=$2 folders=$3 file patterns=()
+    shift 3
+    for file in "$@"; do patterns+=("^$(literal "$root/$file")\$"); done
+    run-clang-tidy-22 -p "$build" -j "$jobs" -quiet -hide-progress \
+        -header-filter="^$(literal "$root")/($folders)/[^/]*\.h\$" "${patterns[@]}"
+}
+
+linux_folders="app|ui|ui/qt|client|server"
+windows_folders="app|app/win32|ui|ui/win32|client"
+linux=()
+declare -A in_linux=()
 while IFS= read -r file; do
-    [[ ${file#"$root"/} =~ ^(app|ui|ui/qt|client|server)/[^/]*\.cpp$ ]] && files+=("$file")
-done < <(sed -n 's/^ *"file": *"\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" | sort -u)
-if [ ${#files[@]} -eq 0 ]; then
-    echo "lint.sh: no production source of $root in $build/compile_commands.json" >&2
+    [[ $file =~ ^($linux_folders)/[^/]*\.cpp$ ]] || continue
+    linux+=("$file")
+    in_linux[$file]=1
+done < <(sources "$build" "$linux_root")
+# The sources both builds compile are checked once, in the Linux build.
+windows=()
+while IFS= read -r file; do
+    [[ $file =~ ^($windows_folders)/[^/]*\.cpp$ && -z ${in_linux[$file]:-} ]] && windows+=("$file")
+done < <(sources "$windows_build" "$windows_root")
+if [ ${#linux[@]} -eq 0 ] || [ ${#windows[@]} -eq 0 ]; then
+    echo "lint.sh: no production source in $build or in $windows_build" >&2
     exit 1
 fi
 
-patterns=()
-for file in "${files[@]}"; do patterns+=("^$(literal "$file")\$"); done
-headers="^$(literal "$root")/(app|ui|ui/qt|client|server)/[^/]*\.h\$"
 status=0
-run-clang-tidy-22 -p "$build" -j "$jobs" -quiet -hide-progress -header-filter="$headers" "${patterns[@]}" ||
-    status=$?
-echo "Lint: clang-tidy over ${#files[@]} files, $((SECONDS - start)) s"
+tidy "$build" "$linux_root" "$linux_folders" "${linux[@]}" || status=$?
+tidy "$windows_build" "$windows_root" "$windows_folders" "${windows[@]}" || status=$?
+echo "Lint: clang-tidy over ${#linux[@]} Linux files ($build) and ${#windows[@]} Windows files" \
+    "($windows_build), $((SECONDS - start)) s"
+echo "Lint: the Windows files: ${windows[*]}"
 exit "$status"

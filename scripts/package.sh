@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the .deb and checks it: the desktop entry must validate without a
-# hint, and lintian --pedantic must report no error and no warning. Prints
-# lintian's full report either way.
+# hint and name the program by its title alone, the AppStream metadata the
+# package installs must validate with appstreamcli, and lintian --pedantic
+# must report no error and no warning. Prints lintian's full report either
+# way.
 # Usage: scripts/package.sh [BUILD_DIR]
 # Without BUILD_DIR it configures a hardened Release build in build/release
 # (the build directory the run command uses, so a second run only
@@ -34,6 +36,25 @@ hints=$(desktop-file-validate app/tcpclient.desktop 2>&1) || { echo "$hints"; ex
 if [ -n "$hints" ]; then
     echo "$hints"
     echo "desktop-file-validate: the desktop entry has hints" >&2
+    exit 1
+fi
+
+# The metadata as installed. Its id is the desktop entry's name, tcpclient,
+# not a reverse domain name (the project has no domain of its own): that is
+# AppStream's one complaint, told as a note.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+appstreamcli validate --no-net --pedantic --override=cid-desktopapp-is-not-rdns=info \
+    "$unpacked/usr/share/metainfo/tcpclient.metainfo.xml"
+
+# Docks that read desktop files name the program by the entry's Name: the
+# application title (the program file's name, tcpclient) in every locale,
+# never the window's caption.
+names=$(grep -E '^Name(\[[^]]*\])?=' app/tcpclient.desktop)
+if [ "$names" != "Name=tcpclient" ]; then
+    echo "$names"
+    echo "desktop entry: the Name must be the application title alone, in every locale" >&2
     exit 1
 fi
 

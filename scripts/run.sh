@@ -5,12 +5,19 @@
 #
 # The client opens pointed at 127.0.0.1:9099, so the script only goes on when
 # the server there is one it started itself. If another program already holds
-# the port, it names it and stops. A demo server left running by an earlier
-# run of this script (recorded in build/run/cmdserver.pid) is stopped and
-# replaced by a fresh one.
+# the port, it names it and stops, before it installs or builds anything. A
+# demo server left running by an earlier run of this script (recorded in
+# build/run/cmdserver.pid) is stopped and replaced by a fresh one.
 #
-# The output of the package installation and the build goes to build/run.log;
-# the terminal shows one progress line per stage.
+# The output of the package installation and the build goes to build/run.log
+# (the previous run's is kept as build/run.log.1); the terminal shows one
+# progress line per stage, and the demo server's log lines, each marked
+# "cmdserver: ".
+#
+# The client gets what a bare session may lack: a private runtime folder
+# (build/run/runtime) when XDG_RUNTIME_DIR is not set, and a UTF-8 locale (C.UTF-8) when the one
+# in effect is not UTF-8, without which the toolkit writes the window's
+# Chinese title into X11's WM_NAME as UTF-8 bytes typed as Latin-1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -24,6 +31,7 @@ readonly pidfile=$rundir/cmdserver.pid
 readonly server_bin=$PWD/$build/server/cmdserver
 
 mkdir -p "$rundir"
+[ ! -f "$log" ] || mv -f "$log" "$log.1"
 : >"$log"
 
 fail() {
@@ -79,8 +87,14 @@ own_server_pid() {
 }
 
 # Whatever listens on the port, as ss shows it (empty when the port is free).
+# Before the packages are installed ss may be missing: a program that takes a
+# connection to the address then counts as the listener, unnamed.
 port_listeners() {
-    ss -Hltnp "( sport = :$port )" 2>/dev/null || true
+    if command -v ss >/dev/null; then
+        ss -Hltnp "( sport = :$port )" 2>/dev/null || true
+    elif (exec 3<>"/dev/tcp/$address/$port") 2>/dev/null; then
+        echo "a program accepts connections on $address:$port"
+    fi
 }
 
 # Stops with a message that names the program holding the port, if ss can.
@@ -120,8 +134,9 @@ stop_server() {
 # Starts the server and waits (at most 10 s) for its "listening on" line.
 start_server() {
     local ready=$rundir/cmdserver.out listeners
-    echo "starting the demo server on $address:$port"
-    "$server_bin" --address "$address" --port "$port" >"$ready" &
+    echo "starting the demo server on $address:$port (its log lines start with \"cmdserver: \")"
+    "$server_bin" --address "$address" --port "$port" >"$ready" \
+        2> >(sed -u 's/^/cmdserver: /' >&2) &
     server=$!
     echo "$server" >"$pidfile"
     trap stop_server EXIT
@@ -139,13 +154,26 @@ start_server() {
     fail "the demo server did not report that it listens within 10 s"
 }
 
+# The client's session: what the toolkit needs and a bare system may lack.
+client_environment() {
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        # The toolkit takes only a folder of this user's that no one else may
+        # enter.
+        mkdir -p "$rundir/runtime"
+        chmod 0700 "$rundir/runtime"
+        export XDG_RUNTIME_DIR=$PWD/$rundir/runtime
+    fi
+    [ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
+}
+
+check_port
 echo "installing packages (if any are missing)"
 logged "installing packages" ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
-check_port
 echo "configuring the build in $build"
 logged "configuring" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_BENCHMARKS=OFF -DBUILD_TESTS=OFF
 build_with_progress
 start_server
 echo "opening the client"
+client_environment
 "$build/app/tcpclient"

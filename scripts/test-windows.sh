@@ -15,10 +15,14 @@
 # only on that second try is named on the terminal and in
 # build/<preset>/passed-on-retry.txt, so a real flake cannot hide behind it.
 #
-# Wine runs a 32-bit program only where the kernel runs 32-bit Linux
-# programs (its IA-32 emulation): where it does not, only the i686 program is
-# built and packed, its tests are not built, and the run says loudly that
-# they did not run.
+# The host's Wine runs a 32-bit program only where the kernel runs 32-bit
+# Linux programs (its IA-32 emulation). Where it does not, the tests run
+# under a Wine that runs 32-bit Windows code in a 64-bit process, kept in a
+# tree of its own (scripts/wow64-wine.sh; made here when it is not made yet
+# and the network is there); where that Wine cannot be had either, only the
+# i686 program is built and packed, and the run says loudly that its tests
+# did not run. TCPCLIENT_FORCE_WOW64=1 takes that Wine on any machine. The
+# last line says which build's tests ran under which Wine.
 # Usage: scripts/test-windows.sh (scripts/test.sh runs it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,51 +34,98 @@ if [ -z "${TCPCLIENT_WINDOWS_XVFB:-}" ]; then
 fi
 
 jobs=$(nproc)
-
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tcpclient-wine.XXXXXX")
-export WINEPREFIX
-wineserver=/usr/lib/wine/wineserver64
-[ -x "$wineserver" ] || wineserver=wineserver
-trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
-
+mkdir -p build
 # Wine's own output goes to a file: a background wineserver would hold a
 # pipe open for seconds after the command ended.
-mkdir -p build
 wine_log=build/wine-prefix.log
-# One Wine server for the whole run, kept up between the test programs.
-"$wineserver" -p >"$wine_log" 2>&1
-scripts/wine-run.sh wineboot --init >>"$wine_log" 2>&1
-scripts/wine-run.sh regedit /S tests/windriver/prefix.reg >>"$wine_log" 2>&1
-# The desktop reads its settings when it starts, and wineboot has started it
-# already: the session that made the prefix ends (its registry saved), so that
-# the first test starts the desktop anew, as Wine's virtual desktop.
-"$wineserver" -k
-"$wineserver" -w
-"$wineserver" -p >>"$wine_log" 2>&1
-# Wine ends the session's own processes (services, the desktop) whenever no
-# program of the prefix runs, and starts them again for the next one; a
-# program that starts while they end can wait many seconds for its window.
-# A command interpreter reading a pipe held open until the end of the run
-# keeps the session up throughout.
-keep_session=$WINEPREFIX/keep-session
-mkfifo "$keep_session"
-scripts/wine-run.sh cmd <"$keep_session" >>"$wine_log" 2>&1 &
-exec 9>"$keep_session"
+: >"$wine_log"
 
-# Debian's wine32 puts the 32-bit loader here; it starts only where the
-# kernel runs 32-bit programs.
-runs_32bit() { /usr/lib/wine/wine --version >/dev/null 2>&1; }
+host_wineserver=/usr/lib/wine/wineserver64
+[ -x "$host_wineserver" ] || host_wineserver=wineserver
 
-# Builds one Windows preset and runs its tests, each failure once more; told
-# not to run them, builds only the program and its zip.
+# A Wine session: a prefix made for it, its Wine server and the session's own
+# processes kept up until it is closed. TCPCLIENT_WINE names the Wine,
+# host or wow64, for scripts/wine-run.sh too; one session is open at a time,
+# its Wine in session.
+session=""
+wineserver=()
+# Each step's failure returns at once: the WoW64 Wine's session opens as a
+# test whether that Wine works here (below).
+open_session() {
+    session=$1
+    export TCPCLIENT_WINE=$1
+    wineserver=("$host_wineserver")
+    [ "$1" = host ] || wineserver=(scripts/wow64-wine.sh wineserver)
+    WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tcpclient-wine.XXXXXX") || return 1
+    export WINEPREFIX
+    # One Wine server for the whole session, kept up between the test
+    # programs.
+    "${wineserver[@]}" -p >>"$wine_log" 2>&1 || return 1
+    timeout 120 scripts/wine-run.sh wineboot --init >>"$wine_log" 2>&1 || return 1
+    scripts/wine-run.sh regedit /S tests/windriver/prefix.reg >>"$wine_log" 2>&1 || return 1
+    # The desktop reads its settings when it starts, and wineboot has started
+    # it already: the session that made the prefix ends (its registry saved),
+    # so that the first test starts the desktop anew, as Wine's virtual
+    # desktop.
+    "${wineserver[@]}" -k || return 1
+    timeout 60 "${wineserver[@]}" -w || return 1
+    "${wineserver[@]}" -p >>"$wine_log" 2>&1 || return 1
+    # Wine ends the session's own processes (services, the desktop) whenever
+    # no program of the prefix runs, and starts them again for the next one;
+    # a program that starts while they end can wait many seconds for its
+    # window. A command interpreter reading a pipe held open until the
+    # session closes keeps them up throughout.
+    mkfifo "$WINEPREFIX/keep-session" || return 1
+    scripts/wine-run.sh cmd <"$WINEPREFIX/keep-session" >>"$wine_log" 2>&1 &
+    exec 9>"$WINEPREFIX/keep-session"
+}
+close_session() {
+    [ -n "$session" ] || return 0
+    if [ -s "$WINEPREFIX/wow64-reruns" ]; then
+        echo "==== Ran once more after the WoW64 Wine died in its teardown (scripts/wow64-wine.sh):"
+        cat "$WINEPREFIX/wow64-reruns"
+    fi
+    exec 9>&-
+    "${wineserver[@]}" -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+    session=""
+}
+trap close_session EXIT
+# Opens a session of the Wine named unless one of it is open.
+use_wine() {
+    [ "$session" != "$1" ] || return 0
+    close_session
+    open_session "$1" || {
+        echo "test-windows.sh: the $1 Wine's prefix could not be made (see $wine_log)" >&2
+        return 1
+    }
+}
+
+# The Wine of the i686 tests, into win32: host, wow64 or none. The WoW64 one
+# counts once it has started a 32-bit program here, its 32-bit command
+# interpreter.
+win32=host
+if scripts/wow64-wine.sh needed; then
+    win32=none
+    if scripts/wow64-wine.sh make && use_wine wow64; then
+        if timeout 60 scripts/wine-run.sh 'C:\windows\syswow64\cmd.exe' /c ver >>"$wine_log" 2>&1; then
+            win32=wow64
+        else
+            echo "test-windows.sh: the WoW64 Wine started no 32-bit program here (see $wine_log)" >&2
+        fi
+    fi
+fi
+
+# Builds one Windows preset and runs its tests under the Wine named, each
+# failure once more; told none, builds only the program and its zip.
 build_and_test() {
-    local preset=$1 run_tests=$2 build=build/$1 start=$SECONDS
-    local targets=()
-    [ "$run_tests" = yes ] || targets=(--target windows_zip)
+    local preset=$1 wine=$2 build=build/$1 start targets=()
+    if [ "$wine" = none ]; then targets=(--target windows_zip); else use_wine "$wine"; fi
+    start=$SECONDS
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
     echo "==== $preset: built in $((SECONDS - start)) s"
-    [ "$run_tests" = yes ] || return 0
+    [ "$wine" != none ] || return 0
 
     start=$SECONDS
     rm -f "$build/passed-on-retry.txt"
@@ -87,18 +138,26 @@ build_and_test() {
         printf '%s\n' "${failed[@]}" >"$build/passed-on-retry.txt"
         echo "Passed only on the second try under Wine ($preset): ${failed[*]}"
     fi
-    echo "==== $preset: tests in $((SECONDS - start)) s"
+    echo "==== $preset: tests under the $wine Wine in $((SECONDS - start)) s"
 }
 
-not_run=""
-if runs_32bit; then
-    build_and_test win32 yes
-else
-    build_and_test win32 no
-    not_run="The i686 tests (preset win32) were NOT built or run: this machine's kernel runs no 32-bit programs, which Wine's 32-bit loader is; only the i686 program was built and packed."
-fi
-build_and_test win64 yes
+# How one build's tests ran, for the last line.
+ran() {
+    case $2 in
+    host) echo "$1 under the host's Wine ($(TCPCLIENT_WINE=host scripts/wine-run.sh --version))" ;;
+    wow64) echo "$1 under the WoW64 Wine of scripts/wow64-wine.sh ($(scripts/wow64-wine.sh wine --version))" ;;
+    *) echo "$1 NOT RUN (the host's Wine runs no 32-bit programs here and the WoW64 Wine could not be made or started: see above; only the program was built and packed)" ;;
+    esac
+}
 
-echo "Left out under Wine (see scripts/wine-run.sh):"
-grep -A100 '^excluded=(' scripts/wine-run.sh | sed -n '2,/^)/p' | grep -v '^)' | grep -v '#' || true
-[ -z "$not_run" ] || echo "==== $not_run"
+# The x86_64 tests take the session the i686 ones left open: a second prefix
+# would cost a quarter of a minute on a small machine.
+win64=host
+[ "$win32" != wow64 ] || win64=wow64
+build_and_test win32 "$win32"
+build_and_test win64 "$win64"
+
+excluded=$(grep -A100 '^excluded=(' scripts/wine-run.sh | sed -n '2,/^)/p' | grep -v '^)' |
+    grep -v '#' | xargs || true)
+[ -z "$excluded" ] || echo "==== Left out under Wine (see scripts/wine-run.sh): $excluded"
+echo "==== Windows tests: $(ran "i686 (win32)" "$win32"); $(ran "x86_64 (win64)" "$win64")"

@@ -1,30 +1,156 @@
 #!/usr/bin/env bash
-# Installs what is missing, then:
+# Installs what is missing, then, cut off from every network but the
+# machine's loopback (scripts/offline.sh), so that a test which reaches
+# further fails:
 # - builds everything once with warnings as errors (preset ci, release with
 #   debug info): the programs, the tests and the benchmarks, which are
 #   built, not run; runs the tests; checks that no Qt reaches the Qt-free
 #   code; builds the .deb from the same build and checks it
 #   (scripts/package.sh);
-# - lints (scripts/lint.sh, over the ci build) beside every step from here
-#   to the fuzz step;
+# - lints (scripts/lint.sh, over the ci build and the 64-bit Windows
+#   build's compile commands) beside every step from here to the fuzz step;
 # - builds the tests again with clang under AddressSanitizer and
 #   UndefinedBehaviorSanitizer (preset sanitize, no benchmarks) and runs them;
 # - builds the program, the client component and their tests for 32- and
 #   64-bit Windows, packs each build's zip and runs the tests under Wine
-#   (scripts/test-windows.sh; the 32-bit tests only where the kernel runs
-#   32-bit programs);
+#   (scripts/test-windows.sh; the i686 tests under a WoW64 Wine where the
+#   kernel runs no 32-bit programs, scripts/wow64-wine.sh);
 # - runs every fuzz target for a short fixed time (scripts/fuzz.sh).
-# Prints how long each step took, and the tests that passed only on their
-# second try under Wine.
+#
+# The terminal shows one line a step, with its time; each step's own output
+# (the package manager's, the compilers', the tests') goes to a log in
+# build/test-logs/, and a failing step shows the lines of its log that tell
+# why (the failing test's output, the compiler's error) and the log's path.
+# A step's lines that start with "==== " are notes for the terminal too. At
+# the end: the table of the steps' times, the tests that passed only on
+# their second try under Wine, and the count of the tests that ran.
 #
 # ccache speeds up a second run on the same machine when it is installed
 # (it is in the test packages); a first run compiles everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}" \
-    "${PACKAGE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
+logs=build/test-logs
+# The steps' rows and the run's start live outside this process, so that the
+# run's second half, this script started anew in the offline namespace,
+# keeps them.
+rows=$logs/steps.txt
+if [ -z "${TCPCLIENT_TEST_START:-}" ]; then
+    TCPCLIENT_TEST_START=$(date +%s)
+    export TCPCLIENT_TEST_START
+    rm -rf "$logs"
+    mkdir -p "$logs"
+    : >"$rows"
+    rm -f build/*/passed-on-retry.txt
+fi
+
+add_row() { printf '%-40s %5s\n' "$1" "$2" >>"$rows"; }
+
+# What a failed step's log says about the failure: from the first line that
+# marks one (a failed compile or test, a sanitizer's report, an error), or
+# else its end; at most 150 lines, then where the whole log is.
+explain_failure() {
+    local log=$1 first
+    first=$(grep -n -m1 -E '^FAILED: |\*\*\*(Failed|Exception|Timeout)|^==[0-9]+==ERROR|error: |^E: ' \
+        "$log" | cut -d: -f1 || true)
+    if [ -n "$first" ]; then
+        tail -n "+$first" "$log" | head -n 150
+    else
+        tail -n 60 "$log"
+    fi
+    echo "==== the step's whole output: $PWD/$log"
+}
+
+# The notes a step's log has for the terminal: its "==== " lines and ctest's
+# count of the tests.
+show_notes() {
+    grep -E '^==== |tests passed, [0-9]+ tests? failed out of' "$1" | sed 's/^==== //; s/^/    /' || true
+}
+
+# Runs one step, its output into its own log; prints its name, then its time
+# on the same line, or its failure and what explains it. A function run as a
+# step returns its failures itself: errexit does not reach into it here.
+current=""
+step() {
+    local name=$1 start=$SECONDS status=0 log
+    shift
+    log=$logs/$(tr -c 'a-zA-Z0-9\n' '-' <<<"$name" | tr -s '-' | sed 's/-$//').log
+    current=$name
+    printf '%-40s' "$name"
+    "$@" >"$log" 2>&1 </dev/null || status=$?
+    if [ "$status" -ne 0 ]; then
+        printf ' FAILED after %d s\n' $((SECONDS - start))
+        explain_failure "$log"
+        exit "$status"
+    fi
+    printf ' %4d s\n' $((SECONDS - start))
+    add_row "$name" "$((SECONDS - start)) s"
+    show_notes "$log"
+    current=""
+}
+
+summary() {
+    local status=$? retried passed
+    [ -z "${lint_pid:-}" ] || kill -- "-$lint_pid" 2>/dev/null || true
+    echo "==== Step times"
+    cat "$rows"
+    printf '%-40s %5s\n' "all" "$(($(date +%s) - TCPCLIENT_TEST_START)) s"
+    for retried in build/*/passed-on-retry.txt; do
+        [ -f "$retried" ] || continue
+        echo "==== Passed only on the second try under Wine ($(dirname "$retried")):"
+        cat "$retried"
+    done
+    if [ "$status" -ne 0 ]; then
+        echo "==== FAILED${current:+ in the step \"$current\"} (exit status $status)"
+        return
+    fi
+    # The tests that passed, from ctest's closing lines ("100% tests passed,
+    # 0 tests failed out of 412"); a test that passed on its second try
+    # under Wine is in the count of the second run.
+    passed=$(cat "$logs"/*.log |
+        sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/p' |
+        awk '{ passed += $2 - $1 } END { print passed + 0 }')
+    echo "tests: $passed passed, 0 failed"
+}
+
+# 1. Outside the offline namespace: the packages and whatever else needs the
+# network.
+install_missing() {
+    install_packages "$@" || return
+    echo "==== $(grep -c '^Setting up ' "$logs/install-packages.log") packages set up"
+}
+prepare_wow64() {
+    scripts/wow64-wine.sh prepare ||
+        echo "==== the WoW64 Wine could not be made (its output is in this step's log in $logs/)"
+}
+trap summary EXIT
+if [ -z "${TCPCLIENT_OFFLINE:-}" ]; then
+    packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}"
+              "${PACKAGE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}")
+    mapfile -t missing < <(missing_packages "${packages[@]}")
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "installing ${#missing[@]} packages and what they need: ${missing[*]}"
+        step "install packages" install_missing "${missing[@]}"
+    else
+        add_row "install packages (none missing)" "0 s"
+    fi
+
+    # One-time set-up that needs the network goes here, before the run
+    # leaves it.
+    # Where the host's Wine runs no 32-bit programs: the WoW64 Wine of the
+    # Windows tests, made once per machine; a failure here is said loudly
+    # again by the Windows step.
+    if scripts/wow64-wine.sh needed; then
+        step "WoW64 Wine for the i686 tests" prepare_wow64
+    fi
+
+    # 2. The rest of the run, the steps below, in the offline namespace (the
+    # exit trap does not run on exec: the second half prints the summary).
+    exec scripts/offline.sh bash scripts/test.sh "$@"
+fi
+
+# The steps, which need nothing from outside this machine.
 jobs=$(nproc)
 if command -v ccache >/dev/null; then
     export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
@@ -33,51 +159,25 @@ if command -v ccache >/dev/null; then
     export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 fi
 
-# Runs one step and keeps its time for the summary at the end.
-times=()
-current=""
-step() {
-    local start=$SECONDS
-    current=$1
-    shift
-    echo "==== $current"
-    "$@"
-    times+=("$(printf '%-34s %4d s' "$current" $((SECONDS - start)))")
-    echo "==== $current: $((SECONDS - start)) s"
-    current=""
-}
-summary() {
-    local status=$? retried
-    [ -z "$lint_pid" ] || kill -- "-$lint_pid" 2>/dev/null || true
-    echo "==== Step times"
-    printf '%s\n' "${times[@]}"
-    printf '%-34s %4d s\n' "all" "$SECONDS"
-    for retried in build/*/passed-on-retry.txt; do
-        [ -f "$retried" ] || continue
-        echo "==== Passed only on the second try under Wine ($(dirname "$retried")):"
-        cat "$retried"
-    done
-    [ "$status" -eq 0 ] || echo "==== FAILED${current:+ in the step \"$current\"} (exit status $status)"
-}
-trap summary EXIT
-rm -f build/*/passed-on-retry.txt
-
 # The lint needs the processor throughout, while the tests and the package's
 # checks leave a core idle much of the time: it runs beside them and the
-# builds, its output kept in build/lint.log and shown when it is joined.
+# builds, its output kept in its log. Its row has its own run time; joining
+# it is a step of its own, whose time is how long the others waited for it.
 lint_pid=""
+lint_seconds=$logs/lint.seconds
 start_lint() {
-    lint_start=$SECONDS
     # A process group of its own, so that a failed run stops clang-tidy too.
-    setsid scripts/lint.sh build/ci >build/lint.log 2>&1 &
+    setsid bash -c 'start=$(date +%s); status=0; scripts/lint.sh build/ci || status=$?
+                    echo $(($(date +%s) - start)) >"$1"; exit "$status"' lint "$lint_seconds" \
+        >"$logs/lint.log" 2>&1 </dev/null &
     lint_pid=$!
 }
 join_lint() {
     local status=0
     wait "$lint_pid" || status=$?
     lint_pid=""
-    cat build/lint.log
-    times+=("$(printf '%-34s %4d s' "lint (beside the tests, in all)" $((SECONDS - lint_start)))")
+    cat "$logs/lint.log"
+    add_row "lint (beside the steps above)" "$(cat "$lint_seconds" 2>/dev/null || echo '?') s"
     return "$status"
 }
 
@@ -95,10 +195,10 @@ step "sanitize: build" build_preset sanitize
 step "sanitize: tests" ctest --preset sanitize -j "$jobs"
 
 step "Windows: build, tests under Wine" scripts/test-windows.sh
-step "lint: waited for" join_lint
+step "lint: waited for it" join_lint
 
 # Each target long enough to replay its seeds and mutate; a crash fails the
-# run. A long campaign is in the README ("Fuzz it").
+# run. A long campaign is in docs/fuzzing.md.
 # All at once: each still runs for its 10 s.
 fuzz_targets=(tests/fuzz/*_fuzz.cpp)
 step "fuzz: build, 10 s a target" env FUZZ_SECONDS="${FUZZ_SECONDS:-10}" \

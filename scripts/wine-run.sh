@@ -3,7 +3,9 @@
 # prefix $WINEPREFIX (scripts/test-windows.sh makes a temporary one; by
 # default a folder of this user under /tmp), on the X display $DISPLAY, which
 # the program's window needs (scripts/test-windows.sh runs in a private X
-# server). CMake runs the test programs through it.
+# server). CMake runs the test programs through it. The Wine is the host's,
+# or with TCPCLIENT_WINE=wow64 the one that runs 32-bit programs in a 64-bit
+# process (scripts/wow64-wine.sh), where the host's runs none.
 set -euo pipefail
 
 export WINEDEBUG=-all
@@ -23,6 +25,9 @@ if [ -z "${GTEST_FILTER:-}" ] && [ ${#excluded[@]} -gt 0 ]; then
     export GTEST_FILTER
 fi
 
+if [ "${TCPCLIENT_WINE:-host}" = wow64 ]; then
+    exec "$(dirname "$0")/wow64-wine.sh" wine "$@"
+fi
 # Debian's wine64 package puts the loader here; elsewhere it is on the PATH.
 # It hands a 32-bit program to the 32-bit loader beside it (package wine32).
 wine=/usr/lib/wine/wine64

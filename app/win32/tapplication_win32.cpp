@@ -122,6 +122,9 @@ void TApplication::DestroyForm()
     DestroyMainForm(form_);
 }
 
+// The creation message's parameter and the window's user data are integer
+// words that hold pointers: the casts back from them are the Windows API's.
+// NOLINTBEGIN(performance-no-int-to-ptr)
 LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -136,6 +139,7 @@ LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wPar
     if (application == nullptr) return DefWindowProcW(window, message, wParam, lParam);
     return application->OnMessage(message, wParam, lParam);
 }
+// NOLINTEND(performance-no-int-to-ptr)
 
 LRESULT TApplication::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {

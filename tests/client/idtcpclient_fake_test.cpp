@@ -144,6 +144,32 @@ TEST_F(FakeClientTest, HostTextsThatNeedNoLookup)
     EXPECT_EQ(Stats().lookups, 0);
 }
 
+// The system's lookup is handed the user's characters, not the bytes the
+// window keeps them in: Chinese, a letter beyond the 16-bit range (a
+// surrogate pair) and Latin with accents. (A connect with a wait hook hands
+// the same name to the lookup's own thread.)
+TEST_F(FakeClientTest, NamesThatAreNotAsciiReachTheLookupAsTyped)
+{
+    const struct {
+        const char *host;  // as the window hands it over, in UTF-8
+        std::u16string typed;
+    } cases[] = {
+        {"\xE6\xB5\x8B\xE8\xAF\x95.\xE4\xBE\x8B\xE5\xAD\x90", u"\u6D4B\u8BD5.\u4F8B\u5B50"},
+        {"\xF0\x9D\x94\xB8.example", u"\U0001D538.example"},
+        {"b\xC3\xBC"
+         "cher-\xC3\xA9t\xC3\xA9.example",
+         u"b\u00FCcher-\u00E9t\u00E9.example"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.host);
+        SetUp();
+        client->Host = c.host;
+        EXPECT_EQ(ErrorOf([&] { client->Connect(); }), kNoError);
+        EXPECT_EQ(Stats().lookups, 1);
+        EXPECT_EQ(LastLookupHost(), c.typed);
+    }
+}
+
 TEST_F(FakeClientTest, ReceivesOfTheConfiguredSizeFeedTheReads)
 {
     client->RecvBufferSize = 4;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -27,6 +28,13 @@ const std::string kSendAfterReset = kReset;
 const std::string kSendAfterReset =
     "Socket Error # 10058\r\nCannot send or receive after socket is closed.";
 #endif
+
+// The tests that go through the system's lookup run only in the offline
+// namespace (scripts/offline.sh, where scripts/test.sh runs the tests): there
+// the machine's name server is the run's own, on 127.0.0.1, which knows
+// tcpclient.test alone. Anywhere else their queries would leave the machine.
+bool LookupsStayOnTheMachine() { return std::getenv("TCPCLIENT_OFFLINE") != nullptr; }
+const char *const kNotOffline = "asks the system's name server: runs only under scripts/offline.sh";
 
 // A client wired to a scripted server, recording its events in order. With
 // readGreeting, OnConnected reads one line as the window does.
@@ -289,6 +297,7 @@ TEST_F(ClientTest, HostsThatReachTheServer)
 // addresses.
 TEST_F(ClientTest, HostsThatGoToTheFailingLookup)
 {
+    if (!LookupsStayOnTheMachine()) GTEST_SKIP() << kNotOffline;
     Start({});
 #ifdef _WIN32
     const char *hosts[] = {"no-such-host.invalid", "127.0.0.1."};
@@ -311,6 +320,38 @@ TEST_F(ClientTest, HostsThatGoToTheFailingLookup)
         }
     }
 }
+
+// The address the system's lookup answers is the one connected to, with
+// and without a wait hook.
+TEST_F(ClientTest, HostThatTheLookupAnswers)
+{
+    if (!LookupsStayOnTheMachine()) GTEST_SKIP() << kNotOffline;
+    for (const bool hook : {false, true}) {
+        SCOPED_TRACE(hook ? "with a wait hook" : "without a wait hook");
+        Start({ScriptedServer::send("hi\r\n")});
+        if (hook) client->OnWaiting = [] { return true; };
+        client->Host = "tcpclient.test";
+        client->Connect();
+        EXPECT_EQ(greeting, "hi");
+        Finish();
+    }
+}
+
+#ifdef _WIN32
+// A name that is not ASCII reaches the system's lookup as the user typed
+// it, whatever the system's code page: the name server knows it only by the
+// international form of those characters. (The C library of Linux asks no
+// name server for such a name at all.)
+TEST_F(ClientTest, ANameThatIsNotAsciiIsLookedUpAsTyped)
+{
+    if (!LookupsStayOnTheMachine()) GTEST_SKIP() << kNotOffline;
+    Start({ScriptedServer::send("hi\r\n")});
+    client->Host = "\xE6\xB5\x8B\xE8\xAF\x95.tcpclient.test";  // 测试.tcpclient.test
+    client->Connect();
+    EXPECT_EQ(greeting, "hi");
+    Finish();
+}
+#endif
 
 TEST_F(ClientTest, WriteLnSendsTheBytesAsHeldPlusCrLf)
 {

@@ -40,6 +40,7 @@ struct Lookups {
     bool held = false;
     int started = 0;
     int ended = 0;
+    std::u16string lastHost;
 };
 
 Lookups &L()
@@ -106,6 +107,7 @@ void Reset()
     L().held = false;
     L().started = 0;
     L().ended = 0;
+    L().lastHost.clear();
     L().changed.notify_all();
 }
 void SetStartupFailure(const std::string &reason) { S().startupFailure = reason; }
@@ -137,6 +139,12 @@ bool WaitForLookupsStarted(int count, std::chrono::milliseconds limit)
 bool WaitForLookupsEnded(int count, std::chrono::milliseconds limit)
 {
     return WaitForLookups(&Lookups::ended, count, limit);
+}
+
+std::u16string LastLookupHost()
+{
+    std::lock_guard lock(L().mutex);
+    return L().lastHost;
 }
 
 void FeedForever(std::string_view block)
@@ -176,9 +184,10 @@ int BindAny(SocketHandle s)
     return ErrorOf(Call::BindAny);
 }
 
-int LookupIPv4(const std::string &, std::uint32_t &address)
+int LookupIPv4(const std::u16string &host, std::uint32_t &address)
 {
     std::unique_lock lock(L().mutex);
+    L().lastHost = host;
     ++S().counters.lookups;
     ++L().started;
     L().changed.notify_all();

@@ -70,6 +70,8 @@ void ReleaseLookups();
 // true once they have. Safe from any thread.
 bool WaitForLookupsStarted(int count, std::chrono::milliseconds limit);
 bool WaitForLookupsEnded(int count, std::chrono::milliseconds limit);
+// The name the last lookup was given, as the system's lookup would read it.
+std::u16string LastLookupHost();
 // Adds one chunk after those still to come.
 void Append(Chunk chunk);
 // Each send takes at most n bytes (0: all it is given).

@@ -66,6 +66,7 @@ private slots:
 
     void listSelectionFollowsItsLine();
     void dropDownRowsAndDisabledLabelLook();
+    void bevelIsALoweredBox();
     void tabOrderSkipsDisabledControls();
     void keysOnButtons();
     void disabledFocusGoesToWindow();
@@ -527,6 +528,47 @@ void tst_MainWindow::dropDownRowsAndDisabledLabelLook()
         }
     }
     QVERIFY(lightPixels > 0);
+}
+
+// Bevel1's edges, one pixel each: shadow at the top and left, light at the
+// bottom and right, and the inside the window's face, as on Windows.
+void tst_MainWindow::bevelIsALoweredBox()
+{
+    WindowFixture f;
+    QFrame *bevel = f.ui.Bevel1;
+    const QImage image = bevel->grab().toImage();
+    QCOMPARE(image.size(), bevel->size());
+    const QRgb shadow = bevel->palette().color(QPalette::Dark).rgb();
+    const QRgb light = bevel->palette().color(QPalette::Light).rgb();
+    const QRgb face = f.ui.window->palette().color(QPalette::Window).rgb();
+    QVERIFY(shadow != light && shadow != face && light != face);
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    const int midX = image.width() / 2;
+    const int midY = image.height() / 2;
+    const struct {
+        const char *where;
+        QPoint point;
+        QRgb colour;
+    } pixels[] = {
+        {"top", {midX, 0}, shadow},
+        {"left", {0, midY}, shadow},
+        {"bottom", {midX, bottom}, light},
+        {"right", {right, midY}, light},
+        {"below top", {midX, 1}, face},
+        {"right of left", {1, midY}, face},
+        {"above bottom", {midX, bottom - 1}, face},
+        {"left of right", {right - 1, midY}, face},
+        {"top left", {0, 0}, shadow},
+        {"bottom right", {right, bottom}, light},
+    };
+    for (const auto &p : pixels) {
+        const QString found = QColor(image.pixel(p.point)).name();
+        const QString wanted = QColor(p.colour).name();
+        QVERIFY2(found == wanted,
+                 qPrintable(
+                     QStringLiteral("%1: %2, not %3").arg(QLatin1String(p.where), found, wanted)));
+    }
 }
 
 void tst_MainWindow::tabOrderSkipsDisabledControls()

@@ -95,6 +95,7 @@ class tst_NetworkWait : public QObject {
     Q_OBJECT
 private slots:
     void inputDuringTheWaitIsDropped();
+    void aClickDuringTheWaitLeavesTheFocus();
     void noHandlerRunsInsideTheGreetingWait_data();
     void noHandlerRunsInsideTheGreetingWait();
     void noHandlerRunsInsideTheAnswerWait_data();
@@ -134,6 +135,41 @@ void tst_NetworkWait::inputDuringTheWaitIsDropped()
     QCOMPARE(server.received(), std::string());
     QVERIFY(w.boxes.empty());
     QVERIFY(w.escaped.isEmpty());
+}
+
+// A click into the port field while an answer is awaited, as the window
+// system delivers it: the focus stays where it was, and a key typed after
+// the answer goes there, not into the port text.
+void tst_NetworkWait::aClickDuringTheWaitLeavesTheFocus()
+{
+    WindowFixture w;
+    ScriptedServer server({ScriptedServer::send("Hi\r\n"), ScriptedServer::expect("Date\r\n"),
+                           ScriptedServer::hold(), ScriptedServer::send("2026-12-15\r\n")});
+    w.connectTo(server.port());
+    QVERIFY(w.ui.edtPort->isEnabled());
+    const QString port = w.ui.edtPort->text();
+    QWindow *window = w.ui.window->windowHandle();
+    const QPoint inPort = w.ui.edtPort->mapTo(w.ui.window, w.ui.edtPort->rect().center());
+    QWidget *focusAtClick = nullptr;
+    Steps steps({{Waiting, [&] {
+                      focusAtClick = QApplication::focusWidget();
+                      QTest::mouseClick(window, Qt::LeftButton, {}, inPort);
+                      QTest::mouseDClick(window, Qt::LeftButton, {}, inPort);
+                      server.release();
+                  }}});
+    w.pick(0);
+    w.send();
+    QVERIFY(steps.done());
+    QTRY_COMPARE(w.lines().size(), 4);
+    QVERIFY(focusAtClick && focusAtClick != w.ui.edtPort);
+    QCOMPARE(QApplication::focusWidget(), focusAtClick);
+    QTest::keyClick(window, Qt::Key_X);
+    QCOMPARE(w.ui.edtPort->text(), port);
+    // Outside a wait the same click moves the focus: the test clicks where
+    // it means to.
+    QTest::mouseClick(window, Qt::LeftButton, {}, inPort);
+    QCOMPARE(QApplication::focusWidget(), w.ui.edtPort);
+    QCOMPARE(server.received(), std::string("Date\r\n"));
 }
 
 void tst_NetworkWait::noHandlerRunsInsideTheGreetingWait_data()
@@ -267,6 +303,7 @@ void tst_NetworkWait::leavingTheWait_data()
     QTest::newRow("close box") << "close box";
     QTest::newRow("exit button") << "exit button";
     QTest::newRow("exit button, assistive press") << "assistive press";
+    QTest::newRow("exit button, through the window system") << "window system";
 }
 
 // The server accepts and never greets. No error is shown, nothing is added
@@ -281,6 +318,10 @@ void tst_NetworkWait::leavingTheWait()
                           QTest::mouseClick(w.ui.btnExit, Qt::LeftButton);
                       else if (how == "assistive press")
                           AccessiblePress(w.ui.btnExit);
+                      else if (how == "window system")
+                          QTest::mouseClick(
+                              w.ui.window->windowHandle(), Qt::LeftButton, {},
+                              w.ui.btnExit->mapTo(w.ui.window, w.ui.btnExit->rect().center()));
                       else
                           w.ui.window->close();
                   }}});

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointerEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -27,6 +29,22 @@ bool IsUserInput(QEvent::Type type)
         case QEvent::TabletRelease:
         case QEvent::TabletMove:
         case QEvent::Drop:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Input that gives a control the focus as the toolkit delivers it, before
+// any filter of the application sees it reach the control.
+bool MovesTheFocus(QEvent::Type type)
+{
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
             return true;
         default:
             return false;
@@ -69,7 +87,21 @@ bool NetworkWait::eventFilter(QObject *watched, QEvent *event)
 // takes its own, so that its click can end the wait.
 bool NetworkWait::IsWindowInput(QObject *watched, QEvent *event) const
 {
+    if (watched == window_->windowHandle()) return IsFocusingPress(event);
     if (!watched->isWidgetType() || !IsUserInput(event->type())) return false;
     const auto *widget = static_cast<QWidget *>(watched);
     return widget->window() == window_ && widget != exitButton_;
+}
+
+// A press as it reaches the window's native window, on its way to the
+// control under the pointer. Qt hands that control the focus before the
+// press reaches it, so a press for any control but the exit button is
+// dropped here, whole, and the focus stays where it was.
+bool NetworkWait::IsFocusingPress(QEvent *event) const
+{
+    if (!MovesTheFocus(event->type())) return false;
+    const auto *press = static_cast<QPointerEvent *>(event);
+    if (press->points().isEmpty()) return true;
+    const QWidget *target = window_->childAt(press->points().first().position().toPoint());
+    return target == nullptr || (target != exitButton_ && !exitButton_->isAncestorOf(target));
 }

@@ -45,6 +45,7 @@ private:
     void HandleEventsDroppingInput() override;
     void QuitEventLoop() override;
     bool IsWindowInput(QObject *watched, QEvent *event) const;
+    bool IsFocusingPress(QEvent *event) const;
 
     QWidget *window_;
     QAbstractButton *exitButton_;

@@ -1,5 +1,6 @@
 #include "qtformwindow.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QWindow>
@@ -22,6 +23,8 @@ QtFormWindow::QtFormWindow()
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setAutoFillBackground(true);
+    // The caption is the form's; the task bar's name is the application's.
+    setWindowIconText(QCoreApplication::applicationName());
 }
 
 void QtFormWindow::SetOuterBounds(const QRect &outer)
@@ -44,10 +47,26 @@ void QtFormWindow::showEvent(QShowEvent *event)
     if (auto *edit = qobject_cast<QLineEdit *>(firstInTabOrder_.data())) edit->selectAll();
 }
 
+// The window manager tells the frame after the window is mapped, when it
+// has framed and placed it; Qt learns of it with the move that follows. The
+// first frame it tells sets the client area; later moves and frames are the
+// user's and the window manager's.
+bool QtFormWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (shownOnce_ && !frameApplied_ &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        ApplyOuterGeometry();
+    }
+    return handled;
+}
+
 void QtFormWindow::ApplyOuterGeometry()
 {
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (frame.isNull()) return;  // no frame known: keep the design's client size
+    frameApplied_ = true;
+    if (windowState() != Qt::WindowNoState) return;  // maximized or minimized at start
     resize(outer_.size().shrunkBy(frame));
     move(outer_.topLeft());
 }

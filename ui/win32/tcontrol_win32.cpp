@@ -14,8 +14,12 @@ namespace {
 
 using Kind = TControl::Native::Kind;
 
+// The Windows API hands pointers and handles through integer words (a
+// window's user data, a message's parameters, a child window's id): the
+// casts back from them below are its interface, each marked for clang-tidy.
 TControl::Native &NativeOf(HWND window)
 {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return *reinterpret_cast<TControl::Native *>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
@@ -82,6 +86,7 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 WNDPROC Subclass(HWND window, TControl::Native &control)
 {
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProc)));
 }
@@ -99,6 +104,8 @@ std::unique_ptr<TControl::Native> NewControl(TForm &form, Kind kind, const wchar
     const auto id = static_cast<INT_PTR>(owner.controls.size() + 1);
     control->window = CreateWindowExW(
         exStyle, windowClass, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+        // A child window's id goes where a top-level window's menu would.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         owner.window, reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
     control->classProc = Subclass(control->window, *control);
     if (kind == Kind::ComboBox) {

@@ -19,6 +19,8 @@ TForm::Native *g_form = nullptr;
 TControl::Native *ChildControl(HWND form, HWND child)
 {
     if (child == nullptr || GetParent(child) != form) return nullptr;
+    // The control's window keeps it in its user data, an integer word.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return reinterpret_cast<TControl::Native *>(GetWindowLongPtrW(child, GWLP_USERDATA));
 }
 
@@ -105,6 +107,9 @@ bool OnWindowMessage(TForm &face, UINT message, WPARAM wParam, LRESULT &result)
     }
 }
 
+// The messages' parameters and the window's user data are integer words that
+// hold pointers and handles: the casts back from them are the Windows API's.
+// NOLINTBEGIN(performance-no-int-to-ptr)
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -128,6 +133,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     if (OnWindowMessage(*face, message, wParam, result)) return result;
     return DefWindowProcW(window, message, wParam, lParam);
 }
+// NOLINTEND(performance-no-int-to-ptr)
 
 void RegisterFormClass()
 {
@@ -141,6 +147,8 @@ void RegisterFormClass()
         // The program's icon, where the program has one.
         formClass.hIcon = LoadIconW(instance, L"MAINICON");
         formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        // A system colour's index plus one stands for its brush here.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         formClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
         formClass.lpszClassName = kFormClass;
         return RegisterClassExW(&formClass) != 0;
@@ -158,7 +166,7 @@ void MoveFocus(TForm &form, const TControl *from, bool forward)
 {
     const std::vector<TControl *> &order = form.native().tabOrder;
     const int count = static_cast<int>(order.size());
-    const auto found = std::find(order.begin(), order.end(), from);
+    const auto found = std::ranges::find(order, from);
     int position =
         found != order.end() ? static_cast<int>(found - order.begin()) : (forward ? -1 : count);
     for (int step = 0; step < count; ++step) {

@@ -7,6 +7,7 @@
 
 #include "kitnative.h"
 #include "layoutscale.h"
+#include "win32engravedtext.h"
 #include "win32kit.h"
 #include "wintext.h"
 
@@ -80,6 +81,8 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     TControl::Native &control = NativeOf(window);
     const WNDPROC next = window == control.edit ? control.editProc : control.classProc;
     if (HandleKey(control, window, message, wParam)) return 0;
+    if (control.kind == Kind::Label && Win32Kit::PaintDisabledLabel(window, message, wParam))
+        return 0;
     return CallWindowProcW(next, window, message, wParam, lParam);
 }
 

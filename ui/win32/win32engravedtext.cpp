@@ -1,0 +1,59 @@
+#include "win32engravedtext.h"
+
+#include <string>
+
+namespace {
+
+// As the STATIC draws its SS_LEFTNOWORDWRAP | SS_NOPREFIX text, so the grey
+// text lies where the enabled text lay.
+constexpr UINT kLabelFormat = DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX;
+
+std::wstring TextOf(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void DrawEngraved(HWND label, HDC dc)
+{
+    RECT area{};
+    GetClientRect(label, &area);
+    // The parent colours a static's background, as the STATIC asks it to.
+    const auto background = reinterpret_cast<HBRUSH>(
+        SendMessageW(GetParent(label), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(label)));
+    FillRect(dc, &area, background != nullptr ? background : GetSysColorBrush(COLOR_BTNFACE));
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0));
+    const HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+    const std::wstring text = TextOf(label);
+    SetBkMode(dc, TRANSPARENT);
+    RECT light = area;
+    OffsetRect(&light, 1, 1);
+    SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
+    DrawTextW(dc, text.c_str(), -1, &light, kLabelFormat);
+    SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    DrawTextW(dc, text.c_str(), -1, &area, kLabelFormat);
+    if (previous != nullptr) SelectObject(dc, previous);
+}
+
+}  // namespace
+
+namespace Win32Kit {
+
+bool PaintDisabledLabel(HWND label, UINT message, WPARAM wParam)
+{
+    if ((message != WM_PAINT && message != WM_PRINTCLIENT) || IsWindowEnabled(label)) return false;
+    if (message == WM_PRINTCLIENT) {
+        DrawEngraved(label, reinterpret_cast<HDC>(wParam));
+        return true;
+    }
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(label, &paint);
+    DrawEngraved(label, dc);
+    EndPaint(label, &paint);
+    return true;
+}
+
+}  // namespace Win32Kit

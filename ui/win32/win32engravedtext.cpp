@@ -16,6 +16,9 @@ std::wstring TextOf(HWND window)
     return text;
 }
 
+// The messages' results and parameters are integer words that hold handles:
+// the casts back from them are the Windows API's.
+// NOLINTBEGIN(performance-no-int-to-ptr)
 void DrawEngraved(HWND label, HDC dc)
 {
     RECT area{};
@@ -55,5 +58,6 @@ bool PaintDisabledLabel(HWND label, UINT message, WPARAM wParam)
     EndPaint(label, &paint);
     return true;
 }
+// NOLINTEND(performance-no-int-to-ptr)
 
 }  // namespace Win32Kit

@@ -63,6 +63,8 @@ SIZE TextSize(HDC dc, const std::wstring &text, int widthLimit, int lineHeight)
     return {std::min<LONG>(area.right, widthLimit), std::max<LONG>(area.bottom, lineHeight)};
 }
 
+// A child's id goes where a menu's handle would: the Windows API's cast.
+// NOLINTBEGIN(performance-no-int-to-ptr)
 HWND NewChild(HWND dialog, const wchar_t *windowClass, const wchar_t *text, DWORD style, int id,
               HFONT font)
 {
@@ -72,6 +74,7 @@ HWND NewChild(HWND dialog, const wchar_t *windowClass, const wchar_t *text, DWOR
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return child;
 }
+// NOLINTEND(performance-no-int-to-ptr)
 
 // Sizes the box around its text and button and puts it in the middle of the
 // screen.
@@ -118,6 +121,8 @@ void Build(HWND dialog, const BoxContent &content)
 INT_PTR CALLBACK BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
+        // The box's content comes as the dialog's integer parameter.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         Build(dialog, *reinterpret_cast<const BoxContent *>(lParam));
         return FALSE;  // the focus is set
     }

@@ -2,19 +2,13 @@
 
 #include <string>
 
+#include "kitnative.h"
+
 namespace {
 
 // As the STATIC draws its SS_LEFTNOWORDWRAP | SS_NOPREFIX text, so the grey
 // text lies where the enabled text lay.
 constexpr UINT kLabelFormat = DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX;
-
-std::wstring TextOf(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
 
 // The messages' results and parameters are integer words that hold handles:
 // the casts back from them are the Windows API's.
@@ -30,7 +24,7 @@ void DrawEngraved(HWND label, HDC dc)
     FillRect(dc, &area, background != nullptr ? background : GetSysColorBrush(COLOR_BTNFACE));
     const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0));
     const HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
-    const std::wstring text = TextOf(label);
+    const std::wstring text = Kit::WindowText(label);
     SetBkMode(dc, TRANSPARENT);
     RECT light = area;
     OffsetRect(&light, 1, 1);

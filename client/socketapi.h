@@ -1,8 +1,9 @@
 #pragma once
 
-// The seam between the TCP client and the operating system's sockets. Only
-// socketapi_posix.cpp knows the platform; a Windows build supplies its own
-// implementation of these functions over Windows Sockets.
+// The seam between the TCP client and the operating system's sockets. The
+// build links one implementation: socketapi_posix.cpp over POSIX sockets,
+// socketapi_win32.cpp over Windows Sockets (loaded by
+// winsocklibrary_win32.cpp), or in tests the scripted socketapi_fake.
 //
 // Failures are reported as Windows Sockets error numbers (wsaerrors.h:
 // 10061 for a refused connection, 11001 for an unknown host...), whatever the

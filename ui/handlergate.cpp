@@ -4,6 +4,7 @@
 
 namespace {
 
+// A press made while a handler ran: no count of started handlers reaches it.
 constexpr std::uint64_t kStale = std::numeric_limits<std::uint64_t>::max();
 
 // Lowers the running flag however the handler ends.
@@ -20,11 +21,11 @@ private:
 
 }  // namespace
 
-void HandlerGate::Press(const void *control) { presses_[control] = running_ ? kStale : started_; }
+void HandlerGate::Press(const TButton *button) { presses_[button] = running_ ? kStale : started_; }
 
-bool HandlerGate::Click(const void *control, const std::function<void()> &handler)
+bool HandlerGate::Click(const TButton *button, const std::function<void()> &handler)
 {
-    const auto press = presses_.find(control);
+    const auto press = presses_.find(button);
     // A click without a press seen (a kit that reports whole clicks) counts
     // as pressed now.
     const bool fresh = press == presses_.end() || press->second == started_;

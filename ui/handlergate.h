@@ -14,23 +14,25 @@
 // assistive press clicks a moment after it is made): nothing the user did
 // during a handler runs once it is over.
 //
-// No toolkit types: a control is known only by its address, so the gate
-// serves any window kit.
+// Buttons are known by their faces (controls.h), so the gate serves any
+// window kit.
+class TButton;
+
 class HandlerGate {
 public:
-    // The start of a control's click: a mouse or key press, or an assistive
+    // The start of a button's click: a mouse or key press, or an assistive
     // press. A kit whose controls report only whole clicks never calls it.
-    void Press(const void *control);
-    // The end of a control's click: runs handler unless a handler is running
+    void Press(const TButton *button);
+    // The end of a button's click: runs handler unless a handler is running
     // or the click's press is stale. Returns whether it ran.
-    bool Click(const void *control, const std::function<void()> &handler);
+    bool Click(const TButton *button, const std::function<void()> &handler);
     bool Busy() const { return running_; }
 
 private:
     bool running_ = false;
     std::uint64_t started_ = 0;  // handlers started so far
-    // For each control with a press that has not yet clicked: how many
-    // handlers had started when it was pressed, or kStale when a handler
-    // was running then.
-    std::map<const void *, std::uint64_t> presses_;
+    // For each button with a press that has not yet clicked: how many
+    // handlers had started when it was pressed, or a mark that no count
+    // reaches when a handler was running then.
+    std::map<const TButton *, std::uint64_t> presses_;
 };

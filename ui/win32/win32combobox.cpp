@@ -30,10 +30,21 @@ struct ComboNative final : TControl::Native {
     WNDPROC editProc = nullptr;  // the system's, which the kit's hands on to
     int itemHeight = 0;          // rows of the list, 0: the font's
     int fieldHeight = 0;         // the closed height, 0: the font's
+    bool placed = false;         // the box has had its bounds
 };
 
 // Rows the open list shows: up to 8, so every item of a short list shows.
 constexpr int kVisibleRows = 8;
+
+// A height of the field (row -1) or of the list's rows (row 0), set only
+// where it differs from the box's own: each setting lays the box and its
+// children out anew.
+void SetRowHeight(HWND combo, int row, int height)
+{
+    const auto which = static_cast<WPARAM>(row);
+    if (SendMessageW(combo, CB_GETITEMHEIGHT, which, 0) != height)
+        SendMessageW(combo, CB_SETITEMHEIGHT, which, height);
+}
 
 std::wstring ItemText(HWND combo, int position)
 {
@@ -171,6 +182,7 @@ void ComboNative::Place(const TRect &bounds)
 {
     Native::Place(bounds);
     fieldHeight = bounds.Height;
+    placed = true;
     ApplyHeights();
 }
 
@@ -178,9 +190,11 @@ void ComboNative::ApplyHeights()
 {
     // The field's height is its row plus the 3-pixel edges above and below.
     constexpr int kEdges = 6;
-    if (fieldHeight > kEdges)
-        SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight - kEdges);
-    if (itemHeight > 0) SendMessageW(window, CB_SETITEMHEIGHT, 0, itemHeight);
+    // Until the box has its place there is nothing to fit; placing it fits
+    // them (each fitting resizes the box and its children).
+    if (!placed) return;
+    if (fieldHeight > kEdges) SetRowHeight(window, -1, fieldHeight - kEdges);
+    if (itemHeight > 0) SetRowHeight(window, 0, itemHeight);
     SendMessageW(window, CB_SETMINVISIBLE, kVisibleRows, 0);
     // The window's height, as the system takes it, also holds the open list.
     const auto row = static_cast<int>(SendMessageW(window, CB_GETITEMHEIGHT, 0, 0));

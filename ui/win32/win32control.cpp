@@ -108,12 +108,17 @@ TControl::Native::~Native()
 
 void TControl::Native::ApplyFont()
 {
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(Win32Kit::FontOf(*this)), TRUE);
+    // Redrawn only where it shows: before the form first shows, as every
+    // control is made, there is nothing to redraw.
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(Win32Kit::FontOf(*this)),
+                 IsWindowVisible(window));
 }
 
 void TControl::Native::Place(const TRect &bounds)
 {
-    MoveWindow(window, bounds.Left, bounds.Top, bounds.Width, bounds.Height, TRUE);
+    // Repainted only where it shows, as for the font.
+    MoveWindow(window, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
+               IsWindowVisible(window));
 }
 
 TControl::TControl(std::unique_ptr<Native> native) : native_(std::move(native))

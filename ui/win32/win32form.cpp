@@ -128,8 +128,15 @@ void RegisterFormClass()
         formClass.style = CS_DBLCLKS;
         formClass.lpfnWndProc = FormProc;
         formClass.hInstance = instance;
-        // The program's icon, where the program has one.
+        // The program's icon, where the program has one. Its small size is
+        // the one the system made from the same icon for the application
+        // window's class, as each class given none has it scaled anew
+        // (without an application window there is none, and the system
+        // makes it).
         formClass.hIcon = LoadIconW(instance, L"MAINICON");
+        const ULONG_PTR smallIcon = GetClassLongPtrW(Win32Kit::ApplicationWindow(), GCLP_HICONSM);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        formClass.hIconSm = reinterpret_cast<HICON>(smallIcon);
         formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         // A system colour's index plus one stands for its brush here.
         // NOLINTNEXTLINE(performance-no-int-to-ptr)
@@ -164,6 +171,9 @@ TForm::TForm() : native_(std::make_unique<Native>())
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Win32Kit::ApplicationWindow(),
                         nullptr, GetModuleHandleW(nullptr), this);
     native_->fontHandle = Win32Kit::NewFont(native_->font);
+    const HDC screen = GetDC(nullptr);
+    native_->textHeight = LayoutScale::TextHeightAt(GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(nullptr, screen);
     g_theForm = native_.get();
 }
 
@@ -201,13 +211,7 @@ void TForm::SetFont(const TFont &font)
 
 TFont TForm::Font() const { return native_->font; }
 
-int TForm::TextHeight() const
-{
-    const HDC screen = GetDC(nullptr);
-    const int dotsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return LayoutScale::TextHeightAt(dotsPerInch);
-}
+int TForm::TextHeight() const { return native_->textHeight; }
 
 // The dialog manager moves the focus through the controls with a tab stop in
 // their window order: the controls of the order take one and follow each

@@ -62,6 +62,10 @@ struct TForm::Native {
     ~Native();
 
     HWND window = nullptr;
+    // The screen's text height, read once: the program is aware of the
+    // system's resolution (its manifest), which stays the same for the
+    // process's life, and the layout scales by it many times at start-up.
+    int textHeight = 0;
     TFont font;
     HFONT fontHandle = nullptr;
     std::vector<TControl::Native *> controls;  // in creation order

@@ -57,10 +57,7 @@ HWND CreateApplicationWindow(const std::wstring &title, WNDPROC windowProc, void
 int RunMessageLoop()
 {
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) Win32Kit::HandleMessage(msg);
     return 0;
 }
 
@@ -101,15 +98,18 @@ int TApplication::Run(int showCommand)
 
 void TApplication::Show(int showCommand)
 {
-    ShowWindow(window_, SW_SHOWNOACTIVATE);
     if (showCommand == SW_SHOWMINNOACTIVE) {
         // The form is shown, without taking the activation, and goes with
         // its owner into the task bar; restoring the entry brings it back.
+        ShowWindow(window_, SW_SHOWNOACTIVATE);
         ShowWindow(formWindow_, SW_SHOWNOACTIVATE);
         ShowWindow(window_, SW_SHOWMINNOACTIVE);
         return;
     }
     ShowWindow(formWindow_, showCommand == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    // The application's window, with the task-bar entry, right after the
+    // form: showing it takes a few milliseconds the form need not wait for.
+    ShowWindow(window_, SW_SHOWNOACTIVATE);
 }
 
 void TApplication::DestroyForm()

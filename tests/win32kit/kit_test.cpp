@@ -5,7 +5,6 @@
 #include <string>
 
 #include "controls.h"
-#include "kitnative.h"
 #include "win32kit.h"
 
 namespace {
@@ -32,13 +31,11 @@ public:
         Pump();
     }
 
+    // Handles what the queue holds as the program's event loop does.
     static void Pump()
     {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) Win32Kit::HandleMessage(msg);
     }
 
     TEdit *first;
@@ -61,27 +58,38 @@ private:
     std::vector<std::unique_ptr<TControl>> controls_;
 };
 
-void Key(HWND window, WPARAM key) { SendMessageW(window, WM_KEYDOWN, key, 0); }
+HWND Window(const TControl &control) { return Win32Kit::ControlWindow(control); }
+
+// A key pressed on window, through the event loop, as the keyboard's arrive.
+void Key(HWND window, WPARAM key)
+{
+    PostMessageW(window, WM_KEYDOWN, key, 1);
+    PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+    KitForm::Pump();
+}
 
 void Type(HWND window, const std::wstring &characters)
 {
     for (const wchar_t c : characters) SendMessageW(window, WM_CHAR, c, 0);
 }
 
-// Shift held down for this thread while it lives, as GetKeyState sees it.
-class ShiftDown {
+// A key (Shift, Ctrl) held down for this thread while it lives, as
+// GetKeyState sees it.
+class KeyHeld {
 public:
-    ShiftDown() { Set(0x80); }
-    ~ShiftDown() { Set(0); }
+    explicit KeyHeld(int key) : key_(key) { Set(0x80); }
+    ~KeyHeld() { Set(0); }
 
 private:
-    static void Set(BYTE state)
+    void Set(BYTE state) const
     {
         BYTE keys[256];
         GetKeyboardState(keys);
-        keys[VK_SHIFT] = state;
+        keys[key_] = state;
         SetKeyboardState(keys);
     }
+
+    int key_;
 };
 
 std::pair<DWORD, DWORD> Selection(HWND edit)
@@ -95,7 +103,7 @@ std::pair<DWORD, DWORD> Selection(HWND edit)
 class KitTest : public ::testing::Test {
 protected:
     KitForm form;
-    HWND comboEdit() const { return form.combo->native().edit; }
+    HWND comboEdit() const { return FindWindowExW(Window(*form.combo), nullptr, L"Edit", nullptr); }
 };
 
 // What typing into the empty field shows: the typed letters in the user's
@@ -138,37 +146,54 @@ TEST_F(KitTest, BackspaceClearsThePositionThenEdits)
 }
 
 // Tab and Shift+Tab wrap through the enabled controls in tab order; the
-// arrow keys do the same on a button; an edit field takes its text selected.
+// arrow keys do the same on a button; an edit field, and the combo box's,
+// takes its text selected. Tab with Ctrl is no Tab.
 TEST_F(KitTest, KeysMoveTheFocusThroughTheTabOrder)
 {
     ASSERT_TRUE(form.first->Focused());
-    Key(form.first->native().window, VK_TAB);
+    {
+        const KeyHeld ctrl(VK_CONTROL);
+        Key(Window(*form.first), VK_TAB);
+    }
+    EXPECT_TRUE(form.first->Focused());
+    EXPECT_EQ(form.first->Text(), "one");
+    Key(Window(*form.first), VK_TAB);
     EXPECT_TRUE(form.second->Focused());
-    EXPECT_EQ(Selection(form.second->native().window), std::make_pair(DWORD{0}, DWORD{3}));
-    Key(form.second->native().window, VK_TAB);
+    EXPECT_EQ(Selection(Window(*form.second)), std::make_pair(DWORD{0}, DWORD{3}));
+    form.combo->SetText("Date");
+    Key(Window(*form.second), VK_TAB);
     EXPECT_TRUE(form.combo->Focused());
+    EXPECT_EQ(Selection(comboEdit()), std::make_pair(DWORD{0}, DWORD{4}));
     Key(comboEdit(), VK_TAB);
     EXPECT_TRUE(form.button->Focused());  // past the disabled button
-    Key(form.button->native().window, VK_RIGHT);
+    Key(Window(*form.button), VK_RIGHT);
     EXPECT_TRUE(form.first->Focused());  // around the end
+    EXPECT_EQ(Selection(Window(*form.first)), std::make_pair(DWORD{0}, DWORD{3}));
     {
-        const ShiftDown shift;
-        Key(form.first->native().window, VK_TAB);
+        const KeyHeld shift(VK_SHIFT);
+        Key(Window(*form.first), VK_TAB);
     }
     EXPECT_TRUE(form.button->Focused());
-    Key(form.button->native().window, VK_UP);
+    Key(Window(*form.button), VK_UP);
     EXPECT_TRUE(form.combo->Focused());
 }
 
+// No button is a default or cancel one: Enter in a field and Escape do
+// nothing, nor do their characters enter the field.
 TEST_F(KitTest, EnterClicksOnlyTheFocusedButton)
 {
     int clicks = 0;
     form.button->OnClick = [&] { ++clicks; };
-    Key(form.first->native().window, VK_RETURN);
-    Type(form.first->native().window, L"\r");
+    Key(Window(*form.first), VK_RETURN);
+    Key(Window(*form.first), VK_ESCAPE);
+    SetFocus(comboEdit());
+    Key(comboEdit(), VK_RETURN);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(form.first->Text(), "one");
-    Key(form.button->native().window, VK_RETURN);
+    SetFocus(Window(*form.button));
+    Key(Window(*form.button), VK_ESCAPE);
+    EXPECT_EQ(clicks, 0);
+    Key(Window(*form.button), VK_RETURN);
     EXPECT_EQ(clicks, 1);
 }
 
@@ -180,6 +205,19 @@ TEST_F(KitTest, DisablingTheFocusedControlHandsTheFocusToTheForm)
     // The next Tab starts from the top of the order.
     Key(Win32Kit::FormWindow(form), VK_TAB);
     EXPECT_TRUE(form.second->Focused());
+    {
+        const KeyHeld shift(VK_SHIFT);
+        Key(Window(*form.second), VK_TAB);
+    }
+    EXPECT_TRUE(form.button->Focused());  // around the start
+    form.button->SetEnabled(false);
+    EXPECT_EQ(GetFocus(), Win32Kit::FormWindow(form));
+    {
+        const KeyHeld shift(VK_SHIFT);
+        Key(Win32Kit::FormWindow(form), VK_TAB);
+    }
+    // From the end of the order, past the two disabled buttons.
+    EXPECT_TRUE(form.combo->Focused());
 }
 
 void PostClick(HWND button)
@@ -196,13 +234,13 @@ TEST_F(KitTest, TheWaitDropsTheWindowsInputButTheExitButtonAndTheClose)
     int exits = 0;
     form.SetWaitExitButton(*form.button);
     form.button->OnClick = [&] { ++exits; };
-    PostMessageW(form.first->native().window, WM_CHAR, L'x', 0);
-    PostClick(form.second->native().window);
+    PostMessageW(Window(*form.first), WM_CHAR, L'x', 0);
+    PostClick(Window(*form.second));
     EXPECT_TRUE(form.KeepWaiting());
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
     EXPECT_EQ(form.first->Text(), "one");
     EXPECT_TRUE(form.first->Focused());
-    PostClick(form.button->native().window);
+    PostClick(Window(*form.button));
     EXPECT_TRUE(form.KeepWaiting());
     EXPECT_EQ(exits, 1);
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kitnative.h"
+#include "win32native.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void DrawEngraved(HWND label, HDC dc)
     FillRect(dc, &area, background != nullptr ? background : GetSysColorBrush(COLOR_BTNFACE));
     const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0));
     const HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
-    const std::wstring text = Kit::WindowText(label);
+    const std::wstring text = Win32Kit::WindowText(label);
     SetBkMode(dc, TRANSPARENT);
     RECT light = area;
     OffsetRect(&light, 1, 1);

@@ -22,7 +22,14 @@ const std::wstring &ApplicationTitle();
 // dispatch did not catch it; it must not unwind through the system.
 void SetUncaughtErrorHandler(ErrorHandler handler);
 
-// The form's window, to show it and to own the application's boxes.
+// The form's window, to show it and to own the application's boxes; a
+// control's window, for tests that drive the real windows.
 HWND FormWindow(const TForm &form);
+HWND ControlWindow(const TControl &control);
+
+// Hands on a message the event loop took from the queue, in place of
+// TranslateMessage and DispatchMessage: the form's keys go to the dialog
+// manager first, which moves the focus and clicks as the window needs.
+void HandleMessage(MSG &msg);
 
 }  // namespace Win32Kit

@@ -2,9 +2,9 @@
 // message box, the end of the program, and the last stop for an error that
 // escapes a control's event.
 
-#include "kitnative.h"
 #include "win32kit.h"
 #include "win32messagebox.h"
+#include "win32native.h"
 #include "wintext.h"
 
 namespace {
@@ -16,7 +16,7 @@ ErrorHandler g_onUncaughtError;
 // A box is modal to the window while it is shown, else to the application.
 HWND BoxOwner()
 {
-    const TForm::Native *form = Kit::TheForm();
+    const TForm::Native *form = Win32Kit::TheForm();
     if (form != nullptr && IsWindowVisible(form->window)) return form->window;
     return g_applicationWindow;
 }
@@ -33,15 +33,11 @@ const std::wstring &ApplicationTitle() { return g_title; }
 
 void SetUncaughtErrorHandler(ErrorHandler handler) { g_onUncaughtError = std::move(handler); }
 
-}  // namespace Win32Kit
-
-namespace Kit {
-
 HWND ApplicationWindow() { return g_applicationWindow; }
 
 void RunEvent(const std::function<void()> &event) { DispatchEvent(event, g_onUncaughtError); }
 
-}  // namespace Kit
+}  // namespace Win32Kit
 
 void ShowMessage(std::string_view text)
 {

@@ -4,13 +4,28 @@
 // first NUL, which is where the text handed to it ends.
 
 #include "exception.h"
-#include "kitnative.h"
+#include "win32native.h"
 #include "wintext.h"
 
+namespace {
+
+// The list's window and the height of its rows, which a new font resets.
+struct ListNative final : TControl::Native {
+    using Native::Native;
+    void ApplyFont() override
+    {
+        Native::ApplyFont();
+        if (itemHeight > 0) SendMessageW(window, LB_SETITEMHEIGHT, 0, itemHeight);
+    }
+
+    int itemHeight = 0;  // 0: the font's
+};
+
+}  // namespace
+
 TListBox::TListBox(TForm &owner)
-    : TControl(Kit::NewControl(owner, Native::Kind::ListBox, L"LISTBOX",
-                               LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
-                               WS_EX_CLIENTEDGE, {}))
+    : TControl(Win32Kit::NewControl<ListNative>(
+          owner, L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, WS_EX_CLIENTEDGE, {}))
 {
 }
 
@@ -53,6 +68,6 @@ void TListBox::SetItemIndex(int position)
 
 void TListBox::SetItemHeight(int pixels)
 {
-    native().itemHeight = pixels;
+    static_cast<ListNative &>(native()).itemHeight = pixels;
     SendMessageW(native().window, LB_SETITEMHEIGHT, 0, pixels);
 }

@@ -1,57 +1,46 @@
 // The form: a top-level window of its own class on the button face, owned
-// by the application's window, that routes its controls' clicks and
-// colours, keeps the focus across activations, and ends the program when
-// it is closed.
+// by the application's window, that routes its buttons' clicks and its
+// labels' colours, keeps the focus across activations, orders its controls
+// for the dialog manager's Tab, and ends the program when it is closed.
 
-#include <algorithm>
-
-#include "kitnative.h"
 #include "layoutscale.h"
 #include "win32kit.h"
+#include "win32native.h"
 #include "wintext.h"
 
 namespace {
 
 constexpr wchar_t kFormClass[] = L"TForm";
 
-TForm::Native *g_form = nullptr;
+TForm::Native *g_theForm = nullptr;
 
-TControl::Native *ChildControl(HWND form, HWND child)
+// A command for the form: a button's click, as the system reports a click of
+// the mouse or the space bar, or a command of the dialog manager, which
+// comes from no control: Enter (IDOK), which clicks the focused button, the
+// only one Enter clicks, and Escape (IDCANCEL), which does nothing.
+void OnCommand(TForm::Native &form, WPARAM wParam, HWND from)
 {
-    if (child == nullptr || GetParent(child) != form) return nullptr;
-    // The control's window keeps it in its user data, an integer word.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    return reinterpret_cast<TControl::Native *>(GetWindowLongPtrW(child, GWLP_USERDATA));
-}
-
-bool CanFocus(const TControl &control)
-{
-    const HWND window = control.native().window;
-    return IsWindowEnabled(window) && IsWindowVisible(window);
-}
-
-void OnClicked(TForm::Native &form, HWND child)
-{
-    TControl::Native *control = ChildControl(form.window, child);
-    if (control == nullptr || control->kind != TControl::Native::Kind::Button) return;
-    auto &button = static_cast<TButton &>(*control->face);
-    if (button.OnClick) Kit::RunEvent(button.OnClick);
+    if (HIWORD(wParam) != BN_CLICKED) return;
+    if (from == nullptr && LOWORD(wParam) == IDOK) from = GetFocus();
+    const TControl::Native *control = Win32Kit::ChildControl(form.window, from);
+    auto *button = control != nullptr ? dynamic_cast<TButton *>(control->face) : nullptr;
+    if (button != nullptr && button->OnClick) Win32Kit::RunEvent(button->OnClick);
 }
 
 // Labels in their font's colour on the button face.
 LRESULT OnLabelColour(TForm::Native &form, HDC dc, HWND child, bool &handled)
 {
-    const TControl::Native *control = ChildControl(form.window, child);
-    handled = control != nullptr && control->kind == TControl::Native::Kind::Label;
+    const TControl::Native *control = Win32Kit::ChildControl(form.window, child);
+    handled = control != nullptr && dynamic_cast<const TLabel *>(control->face) != nullptr;
     if (!handled) return 0;
-    SetTextColor(dc, Kit::ColorOf(control->hasOwnFont ? control->color : form.font.Color));
+    SetTextColor(dc, Win32Kit::ColorOf(control->hasOwnFont ? control->color : form.font.Color));
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
 // The focus goes back to where it was when the window was left; on the
 // first activation to the first control in tab order, its text selected.
-void OnActivate(TForm &face, TForm::Native &form, bool active)
+void OnActivate(TForm::Native &form, bool active)
 {
     if (!active) {
         const HWND focus = GetFocus();
@@ -60,7 +49,7 @@ void OnActivate(TForm &face, TForm::Native &form, bool active)
     }
     if (!form.activatedOnce) {
         form.activatedOnce = true;
-        Kit::MoveFocus(face, nullptr, true);
+        Win32Kit::FocusTabItem(form.window, nullptr, false);
     } else if (form.lastFocus != nullptr && IsWindow(form.lastFocus) &&
                IsWindowEnabled(form.lastFocus)) {
         SetFocus(form.lastFocus);
@@ -69,33 +58,28 @@ void OnActivate(TForm &face, TForm::Native &form, bool active)
     }
 }
 
-// The messages about the window as a whole: its activation, keys to the
-// form itself, the pointer's shape, minimizing and closing. True when the
-// message was handled, with its result.
-bool OnWindowMessage(TForm &face, UINT message, WPARAM wParam, LRESULT &result)
+// The messages about the window as a whole: its activation, the pointer's
+// shape, minimizing and closing. True when the message was handled, with its
+// result.
+bool OnWindowMessage(TForm::Native &form, UINT message, WPARAM wParam, LRESULT &result)
 {
-    TForm::Native &form = face.native();
     result = 0;
     switch (message) {
         case WM_ACTIVATE:
             if (HIWORD(wParam) != 0 && LOWORD(wParam) != WA_INACTIVE) return false;  // minimized
-            OnActivate(face, form, LOWORD(wParam) != WA_INACTIVE);
-            return true;
-        case WM_KEYDOWN:
-            // The form itself has the focus after its control was disabled.
-            if (wParam == VK_TAB) Kit::MoveFocus(face, nullptr, GetKeyState(VK_SHIFT) >= 0);
+            OnActivate(form, LOWORD(wParam) != WA_INACTIVE);
             return true;
         case WM_SETCURSOR:
-            if (!form.waited) return false;
+            if (!form.wait.state.Waited()) return false;
             SetCursor(LoadCursorW(nullptr, IDC_WAIT));
             result = TRUE;
             return true;
         case WM_SYSCOMMAND:
             // Minimizing the window minimizes the application to its entry
             // in the task bar; the window goes with its owner.
-            if ((wParam & 0xFFF0) != SC_MINIMIZE || Kit::ApplicationWindow() == nullptr)
+            if ((wParam & 0xFFF0) != SC_MINIMIZE || Win32Kit::ApplicationWindow() == nullptr)
                 return false;
-            ShowWindow(Kit::ApplicationWindow(), SW_MINIMIZE);
+            ShowWindow(Win32Kit::ApplicationWindow(), SW_MINIMIZE);
             return true;
         case WM_CLOSE:
             // The close box, the system menu and Alt+F4 end the program as
@@ -120,7 +104,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     auto *face = reinterpret_cast<TForm *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (face == nullptr) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_COMMAND) {
-        if (HIWORD(wParam) == BN_CLICKED) OnClicked(face->native(), reinterpret_cast<HWND>(lParam));
+        OnCommand(face->native(), wParam, reinterpret_cast<HWND>(lParam));
         return 0;
     }
     if (message == WM_CTLCOLORSTATIC) {
@@ -130,7 +114,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (handled) return brush;
     }
     LRESULT result = 0;
-    if (OnWindowMessage(*face, message, wParam, result)) return result;
+    if (OnWindowMessage(face->native(), message, wParam, result)) return result;
     return DefWindowProcW(window, message, wParam, lParam);
 }
 // NOLINTEND(performance-no-int-to-ptr)
@@ -144,8 +128,15 @@ void RegisterFormClass()
         formClass.style = CS_DBLCLKS;
         formClass.lpfnWndProc = FormProc;
         formClass.hInstance = instance;
-        // The program's icon, where the program has one.
+        // The program's icon, where the program has one. Its small size is
+        // the one the system made from the same icon for the application
+        // window's class, as each class given none has it scaled anew
+        // (without an application window there is none, and the system
+        // makes it).
         formClass.hIcon = LoadIconW(instance, L"MAINICON");
+        const ULONG_PTR smallIcon = GetClassLongPtrW(Win32Kit::ApplicationWindow(), GCLP_HICONSM);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        formClass.hIconSm = reinterpret_cast<HICON>(smallIcon);
         formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         // A system colour's index plus one stands for its brush here.
         // NOLINTNEXTLINE(performance-no-int-to-ptr)
@@ -158,39 +149,9 @@ void RegisterFormClass()
 
 }  // namespace
 
-namespace Kit {
-
-TForm::Native *TheForm() { return g_form; }
-
-void MoveFocus(TForm &form, const TControl *from, bool forward)
-{
-    const std::vector<TControl *> &order = form.native().tabOrder;
-    const int count = static_cast<int>(order.size());
-    const auto found = std::ranges::find(order, from);
-    int position =
-        found != order.end() ? static_cast<int>(found - order.begin()) : (forward ? -1 : count);
-    for (int step = 0; step < count; ++step) {
-        position = ((forward ? position + 1 : position - 1) % count + count) % count;
-        if (CanFocus(*order[position])) {
-            FocusControl(order[position]->native(), true);
-            return;
-        }
-    }
-}
-
-void FocusControl(const TControl::Native &control, bool selectAll)
-{
-    SetFocus(control.window);
-    if (!selectAll) return;
-    if (control.kind == TControl::Native::Kind::Edit)
-        SendMessageW(control.window, EM_SETSEL, 0, -1);
-    else if (control.kind == TControl::Native::Kind::ComboBox)
-        SendMessageW(control.window, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
-}
-
-}  // namespace Kit
-
 namespace Win32Kit {
+
+TForm::Native *TheForm() { return g_theForm; }
 
 HWND FormWindow(const TForm &form) { return form.native().window; }
 
@@ -207,15 +168,18 @@ TForm::TForm() : native_(std::make_unique<Native>())
     RegisterFormClass();
     native_->window =
         CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Kit::ApplicationWindow(),
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Win32Kit::ApplicationWindow(),
                         nullptr, GetModuleHandleW(nullptr), this);
-    native_->fontHandle = Kit::NewFont(native_->font);
-    g_form = native_.get();
+    native_->fontHandle = Win32Kit::NewFont(native_->font);
+    const HDC screen = GetDC(nullptr);
+    native_->textHeight = LayoutScale::TextHeightAt(GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(nullptr, screen);
+    g_theForm = native_.get();
 }
 
 TForm::~TForm()
 {
-    if (g_form == native_.get()) g_form = nullptr;
+    if (g_theForm == native_.get()) g_theForm = nullptr;
     // What the window hears while it is destroyed goes to the system alone:
     // the form it would tell is being taken down.
     SetWindowLongPtrW(native_->window, GWLP_USERDATA, 0);
@@ -226,7 +190,7 @@ void TForm::SetCaption(std::string_view caption)
     SetWindowTextW(native_->window, Widen(caption).c_str());
 }
 
-std::string TForm::Caption() const { return Narrow(Kit::WindowText(native_->window)); }
+std::string TForm::Caption() const { return Narrow(Win32Kit::WindowText(native_->window)); }
 
 void TForm::SetOuterBounds(const TRect &bounds)
 {
@@ -238,21 +202,33 @@ void TForm::SetFont(const TFont &font)
 {
     const HFONT previous = native_->fontHandle;
     native_->font = font;
-    native_->fontHandle = Kit::NewFont(font);
+    native_->fontHandle = Win32Kit::NewFont(font);
     for (TControl::Native *control : native_->controls) {
-        if (!control->hasOwnFont) Kit::ApplyFont(*control);
+        if (!control->hasOwnFont) control->ApplyFont();
     }
     DeleteObject(previous);
 }
 
 TFont TForm::Font() const { return native_->font; }
 
-int TForm::TextHeight() const
-{
-    const HDC screen = GetDC(nullptr);
-    const int dotsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return LayoutScale::TextHeightAt(dotsPerInch);
-}
+int TForm::TextHeight() const { return native_->textHeight; }
 
-void TForm::SetTabOrder(const std::vector<TControl *> &order) { native_->tabOrder = order; }
+// The dialog manager moves the focus through the controls with a tab stop in
+// their window order: the controls of the order take one and follow each
+// other there, each with the label that names it just before it.
+void TForm::SetTabOrder(const std::vector<TControl *> &order)
+{
+    HWND previous = nullptr;
+    for (TControl *control : order) {
+        const TControl::Native &native = control->native();
+        SetWindowLongPtrW(native.window, GWL_STYLE,
+                          GetWindowLongPtrW(native.window, GWL_STYLE) | WS_TABSTOP);
+        for (const HWND window : {native.label, native.window}) {
+            if (window == nullptr) continue;
+            if (previous != nullptr)
+                SetWindowPos(window, previous, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            previous = window;
+        }
+    }
+}

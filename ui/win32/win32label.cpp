@@ -1,0 +1,72 @@
+// The label: the system's STATIC text, one line, no prefix character. The
+// form colours its text (see win32form.cpp); while disabled the label draws
+// it engraved (see win32engravedtext.cpp).
+
+#include <string>
+
+#include "layoutscale.h"
+#include "win32engravedtext.h"
+#include "win32native.h"
+#include "wintext.h"
+
+namespace {
+
+struct LabelNative final : TControl::Native {
+    LabelNative(TForm &form, HWND window);
+    WNDPROC classProc = nullptr;  // the system's, which the kit's hands on to
+};
+
+LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (Win32Kit::PaintDisabledLabel(window, message, wParam)) return 0;
+    const auto &label = static_cast<const LabelNative &>(Win32Kit::NativeOf(window));
+    return CallWindowProcW(label.classProc, window, message, wParam, lParam);
+}
+
+}  // namespace
+
+LabelNative::LabelNative(TForm &form, HWND window) : Native(form, window)
+{
+    classProc = Win32Kit::Subclass(window, &LabelProc);
+}
+
+TLabel::TLabel(TForm &owner, std::string_view caption)
+    : TControl(Win32Kit::NewControl<LabelNative>(owner, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                                                 0, caption))
+{
+}
+
+std::string TLabel::Caption() const { return Narrow(Win32Kit::WindowText(native().window)); }
+
+// The label one text height tall and as wide as the layout's rule for a
+// label's text makes it, with an ASCII character as wide as the form's face
+// draws it.
+void TLabel::AutoSize()
+{
+    const HWND window = native().window;
+    const int textHeight = native().form.TextHeight();
+    const HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, Win32Kit::FontOf(native()));
+    const int width = LayoutScale::TextWidth(Caption(), textHeight, [dc](char c) {
+        const auto unit = static_cast<wchar_t>(c);
+        SIZE extent{};
+        return GetTextExtentPoint32W(dc, &unit, 1, &extent) ? static_cast<int>(extent.cx) : 0;
+    });
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    SetWindowPos(window, nullptr, 0, 0, width, textHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Screen readers name a control by the label just before it among its
+// siblings, so the label moves there in the window order, and stays there
+// when the tab order moves the control. Nothing overlaps either of them, so
+// the drawing stays the same.
+void TLabel::SetFocusControl(TControl &control)
+{
+    control.native().label = native().window;
+    const HWND before = GetWindow(control.native().window, GW_HWNDPREV);
+    if (before == native().window) return;
+    SetWindowPos(native().window, before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a Qt include path reaches the code that must build without Qt:
 # client/, server/ and their tests, the test support they share, the window
-# and its handlers in ui/ itself (not its Qt kit in ui/qt/), the core both
-# shells share (appcore in app/) and its tests. Reads the
-# compile_commands.json of a build that has the window in it.
+# and its handlers in ui/ itself (not its Qt kit in ui/qt/) with the rules
+# the kits share, the core both shells share (appcore in app/), and their
+# tests. Reads the compile_commands.json of a build that has the window in
+# it.
 set -euo pipefail
 commands=${1:?usage: check-qt-free.sh BUILD_DIR/compile_commands.json}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,9 +16,9 @@ awk -v root="$root" '
         sub(/.*"file": *"/, "", file)
         sub(/".*/, "", file)
         rel = substr(file, length(root) + 2)
-        if ((rel ~ /^(client|server|tests\/client|tests\/server|tests\/support|tests\/appcore)\// ||
+        if ((rel ~ /^(client|server|tests\/client|tests\/server|tests\/support|tests\/appcore|tests\/faces)\// ||
              rel ~ /^ui\/[^\/]+$/ || rel ~ /^app\/(apptitle|lowercase|errortext|formstart)\.cpp$/ ||
-             rel == "tests/ui/form_test.cpp") &&
+             rel ~ /^tests\/ui\/(form|commandanswer)_test\.cpp$/) &&
             command ~ /[Qq][Tt]6|QtCore|QtWidgets/) {
             print "Qt reaches " rel
             bad = 1

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the client for 32-bit (preset win32, i686) and 64-bit Windows
 # (preset win64, x86_64), each build packed into its zip, and runs each
-# build's tests under Wine: the component's tests and, where the program is
-# built, the driver that works the real tcpclient.exe through its window.
+# build's tests under Wine: the component's, the kits' shared rules, the
+# form's over the fake kit, the shells' shared core, the Windows kit's and
+# shell's, and, where the program is built, the driver that works the real
+# tcpclient.exe through its window.
 # Everything runs in a private X server (tests/support/xvfb-session.sh) and in
 # one Wine prefix made for the run in a temporary folder, with Wine's virtual
 # desktop and the Chinese font names mapped to an installed CJK font

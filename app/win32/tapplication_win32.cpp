@@ -28,16 +28,6 @@ std::wstring ModulePath()
     }
 }
 
-// The application's error box for an error that escaped a handler: modal to
-// the form while it shows.
-void ShowException(const std::exception &error)
-{
-    const HWND form = frmMain != nullptr ? Win32Kit::FormWindow(*frmMain) : nullptr;
-    const HWND owner = form != nullptr && IsWindowVisible(form) ? form : nullptr;
-    MessageBoxW(owner, Widen(ErrorBoxText(error)).c_str(), Win32Kit::ApplicationTitle().c_str(),
-                MB_ICONSTOP | MB_OK);
-}
-
 // The box for a failure while the form is created, before any window of
 // the program shows: modal to the whole task.
 void ShowStartupError(const std::string &text)
@@ -77,7 +67,8 @@ TApplication::TApplication()
 {
     const std::string title = ApplicationTitleFromPath(Narrow(ModulePath()));
     Win32Kit::SetApplicationTitle(title);
-    Win32Kit::SetUncaughtErrorHandler(&ShowException);
+    Win32Kit::SetUncaughtErrorHandler(
+        [this](const std::exception &error) { ShowException(error); });
     window_ = CreateApplicationWindow(Widen(title), &TApplication::WindowProc, this);
     Win32Kit::SetApplicationWindow(window_);
 }
@@ -91,7 +82,8 @@ TApplication::~TApplication()
 
 bool TApplication::CreateForm()
 {
-    form_ = CreateMainForm(&ShowException, FileNameOf(Narrow(ModulePath())), &ShowStartupError);
+    form_ = CreateMainForm([this](const std::exception &error) { ShowException(error); },
+                           FileNameOf(Narrow(ModulePath())), &ShowStartupError);
     if (form_) formWindow_ = Win32Kit::FormWindow(*form_);
     return form_ != nullptr;
 }
@@ -166,6 +158,23 @@ LRESULT TApplication::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         default:
             return DefWindowProcW(window_, message, wParam, lParam);
     }
+}
+
+// The application's error box for an error that escaped a handler, owned by
+// the application's window. A box disables only its owner, and the form is a
+// window of its own beside the box: the form is disabled while the box is
+// up, so it takes no input then, and gets the activation back afterwards,
+// which the system hands to the box's owner.
+void TApplication::ShowException(const std::exception &error) const
+{
+    const bool formTakesInput =
+        formWindow_ != nullptr && IsWindowVisible(formWindow_) && IsWindowEnabled(formWindow_);
+    if (formTakesInput) EnableWindow(formWindow_, FALSE);
+    MessageBoxW(window_, Widen(ErrorBoxText(error)).c_str(), Win32Kit::ApplicationTitle().c_str(),
+                MB_ICONSTOP | MB_OK);
+    if (!formTakesInput) return;
+    EnableWindow(formWindow_, TRUE);
+    ActivateForm();
 }
 
 // Gives the activation to the form whenever the application's window would

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <memory>
 
 class TfrmMain;
@@ -41,6 +42,7 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void ShowException(const std::exception &error) const;
     void ActivateForm() const;
     void FollowApplication(WPARAM sizeType);
 

@@ -2,7 +2,7 @@
 // is WINSHELL.Tests.exe: the title it takes from that name, its window,
 // which takes the form into the task bar, brings it back and ends the
 // program from there, and the error box for an error that escapes a
-// control's event.
+// control's event, owned by the application and modal for the form.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -50,6 +50,16 @@ bool WaitUntil(const std::function<bool()> &condition)
 
 HWND FormWindow() { return Win32Kit::FormWindow(*frmMain); }
 
+// Handles the messages already queued for this thread.
+void KitPump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
 TEST(Application, TitleIsTheProgramFileNameCutAtItsFirstDotRestInLowerCase)
 {
     TApplication application;
@@ -82,15 +92,53 @@ TEST(Application, CloseOnTheTaskBarEntryEndsTheRunWithZeroAndDestroysTheForm)
     EXPECT_EQ(frmMain, nullptr);
 }
 
-// The box is closed from another thread, since it holds this one in its
-// own loop until it is closed.
+// Real input, as the user gives it: a click at the middle of a window, and
+// a key to whichever window has the focus.
+void ClickAt(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    INPUT click[2] = {};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, click, sizeof(INPUT));
+}
+
+void PressKey(WORD key)
+{
+    INPUT press[2] = {};
+    press[0].type = press[1].type = INPUT_KEYBOARD;
+    press[0].ki.wVk = press[1].ki.wVk = key;
+    press[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, press, sizeof(INPUT));
+}
+
+bool Overlap(HWND one, HWND other)
+{
+    RECT a{};
+    RECT b{};
+    RECT both{};
+    GetWindowRect(one, &a);
+    GetWindowRect(other, &b);
+    return IntersectRect(&both, &a, &b) != FALSE;
+}
+
+// The box is read and closed from another thread, since it holds this one
+// in its own loop until it is closed. While it is up, a click on the form
+// (on clickTarget, a button clear of the box) goes nowhere; Enter, pressed
+// after the click, closes the box, so the click has been taken when it has.
 struct SeenBox {
     std::vector<std::wstring> texts;
     HWND owner = nullptr;
     bool found = false;
+    bool formEnabled = true;
+    bool targetClear = false;
+    bool closedByEnter = false;
 };
 
-SeenBox CloseTheErrorBox()
+SeenBox ClickTheFormAndCloseTheBox(HWND form, HWND clickTarget)
 {
     SeenBox seen;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -102,33 +150,57 @@ SeenBox CloseTheErrorBox()
     if (box == nullptr) return seen;
     seen.found = true;
     seen.owner = GetWindow(box, GW_OWNER);
+    seen.formEnabled = IsWindowEnabled(form) != FALSE;
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT))
         seen.texts.push_back(TextOf(child));
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    seen.targetClear = !Overlap(box, clickTarget);
+    if (seen.targetClear) ClickAt(clickTarget);
+    PressKey(VK_RETURN);
+    while (IsWindow(box) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    seen.closedByEnter = !IsWindow(box);
+    if (!seen.closedByEnter) PostMessageW(box, WM_COMMAND, IDOK, 0);
     return seen;
 }
 
-TEST(Application, AnErrorEscapingAControlsEventShowsTheErrorBoxOverTheForm)
+// The box belongs to the application, and is modal for the form as well:
+// the form takes no click while it is up, and has the activation and its
+// focus back once it is closed.
+TEST(Application, AnErrorEscapingAControlsEventShowsTheErrorBoxModalForTheForm)
 {
     TApplication application;
     ASSERT_TRUE(application.CreateForm());
     application.Show(SW_SHOWNORMAL);
+    ASSERT_TRUE(WaitUntil([&] { return GetActiveWindow() == FormWindow(); }));
     // Outside the window's handlers, which catch their own: the kit's own
     // stop for the event must catch it.
     frmMain->btnConnect->OnClick = [] { throw Exception("Nothing here"); };
+    int otherClicks = 0;
+    frmMain->btnDisconnect->OnClick = [&] { ++otherClicks; };
     const HWND button = FindWindowExW(FormWindow(), nullptr, L"Button", L"连接");
+    const HWND other = FindWindowExW(FormWindow(), nullptr, L"Button", L"断开");
     ASSERT_NE(button, nullptr);
+    ASSERT_NE(other, nullptr);
+    SetFocus(button);
 
     SeenBox seen;
-    std::thread closer([&] { seen = CloseTheErrorBox(); });
+    std::thread closer([&] { seen = ClickTheFormAndCloseTheBox(FormWindow(), other); });
     SendMessageW(button, BM_CLICK, 0, 0);
     closer.join();
     ASSERT_TRUE(seen.found) << "no box captioned with the application title";
-    EXPECT_EQ(seen.owner, FormWindow());
+    EXPECT_EQ(seen.owner, application.Handle());
     EXPECT_NE(std::find(seen.texts.begin(), seen.texts.end(), L"Nothing here."), seen.texts.end())
         << testing::PrintToString(seen.texts);
+    EXPECT_FALSE(seen.formEnabled);
+    ASSERT_TRUE(seen.targetClear) << "the box lies over the button to click";
+    EXPECT_TRUE(seen.closedByEnter);
+    KitPump();
+    EXPECT_EQ(otherClicks, 0) << "the form took a click while the box was up";
     EXPECT_TRUE(IsWindowVisible(FormWindow()));
+    EXPECT_TRUE(IsWindowEnabled(FormWindow()));
+    EXPECT_EQ(GetActiveWindow(), FormWindow());
+    EXPECT_EQ(GetFocus(), button);
 }
 
 }  // namespace

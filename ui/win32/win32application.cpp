@@ -3,6 +3,7 @@
 // escapes a control's event.
 
 #include "win32kit.h"
+#include "win32messagebox.h"
 #include "win32native.h"
 #include "wintext.h"
 
@@ -40,7 +41,7 @@ void RunEvent(const std::function<void()> &event) { DispatchEvent(event, g_onUnc
 
 void ShowMessage(std::string_view text)
 {
-    MessageBoxW(BoxOwner(), Widen(text).c_str(), g_title.c_str(), MB_OK);
+    Win32Kit::ShowQuietBox(BoxOwner(), Widen(text), g_title);
 }
 
 void TerminateApplication() { PostQuitMessage(0); }

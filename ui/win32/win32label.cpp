@@ -1,14 +1,38 @@
 // The label: the system's STATIC text, one line, no prefix character. The
-// form colours its text (see win32form.cpp).
+// form colours its text (see win32form.cpp); while disabled the label draws
+// it engraved (see win32engravedtext.cpp).
 
 #include <string>
 
 #include "layoutscale.h"
+#include "win32engravedtext.h"
 #include "win32native.h"
 #include "wintext.h"
 
+namespace {
+
+struct LabelNative final : TControl::Native {
+    LabelNative(TForm &form, HWND window);
+    WNDPROC classProc = nullptr;  // the system's, which the kit's hands on to
+};
+
+LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (Win32Kit::PaintDisabledLabel(window, message, wParam)) return 0;
+    const auto &label = static_cast<const LabelNative &>(Win32Kit::NativeOf(window));
+    return CallWindowProcW(label.classProc, window, message, wParam, lParam);
+}
+
+}  // namespace
+
+LabelNative::LabelNative(TForm &form, HWND window) : Native(form, window)
+{
+    classProc = Win32Kit::Subclass(window, &LabelProc);
+}
+
 TLabel::TLabel(TForm &owner, std::string_view caption)
-    : TControl(Win32Kit::NewControl(owner, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, caption))
+    : TControl(Win32Kit::NewControl<LabelNative>(owner, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                                                 0, caption))
 {
 }
 

@@ -66,6 +66,13 @@ if ((i == limit_tenths)); then
 fi
 
 export DISPLAY=":$display"
+# A runtime folder of the session's own: the accessibility bus puts its
+# socket there, named after the display (at-spi/bus_N), and display numbers
+# come back soon after a session ends. In a shared folder the bus of an
+# earlier session on the same number, ending late, removed the socket of the
+# next one, whose screen-reader check then found no bus.
+mkdir -m 0700 "$workdir/runtime"
+export XDG_RUNTIME_DIR="$workdir/runtime"
 echo "xvfb-session.sh: X server $xvfb on :$display" >&2
 status=0
 dbus-run-session -- "$@" || status=$?

@@ -16,18 +16,11 @@
 
 #include "controls.h"
 #include "win32kit.h"
+#include "win32native.h"
 
 namespace {
 
 constexpr wchar_t kTitle[] = L"Kitbox";
-
-std::wstring TextOf(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
 
 std::wstring ClassOf(HWND window)
 {
@@ -81,12 +74,12 @@ void ReadChildren(HWND box, SeenBox &seen)
         const auto style = GetWindowLongPtrW(child, GWL_STYLE);
         if (ClassOf(child) == L"Static" && (style & SS_TYPEMASK) == SS_ICON) seen.icon = true;
         if (ClassOf(child) == L"Static" && (style & SS_TYPEMASK) != SS_ICON) {
-            seen.text = TextOf(child);
+            seen.text = Win32Kit::WindowText(child);
             seen.textArea = ScreenRect(child);
             seen.lineHeight = LineHeightOf(child);
         }
         if (ClassOf(child) == L"Button") {
-            seen.button = TextOf(child);
+            seen.button = Win32Kit::WindowText(child);
             seen.buttonId = GetDlgCtrlID(child);
         }
     }

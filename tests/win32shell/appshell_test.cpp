@@ -18,18 +18,11 @@
 #include "fMain.h"
 #include "tapplication_win32.h"
 #include "win32kit.h"
+#include "win32native.h"
 
 namespace {
 
 constexpr wchar_t kTitle[] = L"Winshell";
-
-std::wstring TextOf(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
 
 // Handles this thread's messages until the condition holds, for at most
 // five seconds.
@@ -63,7 +56,7 @@ void KitPump()
 TEST(Application, TitleIsTheProgramFileNameCutAtItsFirstDotRestInLowerCase)
 {
     TApplication application;
-    EXPECT_EQ(TextOf(application.Handle()), kTitle);
+    EXPECT_EQ(Win32Kit::WindowText(application.Handle()), kTitle);
     EXPECT_EQ(Win32Kit::ApplicationTitle(), kTitle);
 }
 
@@ -153,7 +146,7 @@ SeenBox ClickTheFormAndCloseTheBox(HWND form, HWND clickTarget)
     seen.formEnabled = IsWindowEnabled(form) != FALSE;
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT))
-        seen.texts.push_back(TextOf(child));
+        seen.texts.push_back(Win32Kit::WindowText(child));
     seen.targetClear = !Overlap(box, clickTarget);
     if (seen.targetClear) ClickAt(clickTarget);
     PressKey(VK_RETURN);

@@ -15,24 +15,17 @@ namespace {
 // and the dialog manager then makes it the default one, drawn so, while it
 // has the focus; no button of the window is a default one, so it answers as
 // a plain button. Enter on it then comes to the form as IDOK.
-struct ButtonNative final : TControl::Native {
-    ButtonNative(TForm &form, HWND window);
-    WNDPROC classProc = nullptr;  // the system's, which the kit's hands on to
-};
-
 LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_GETDLGCODE) return DLGC_BUTTON;
-    const auto &button = static_cast<const ButtonNative &>(Win32Kit::NativeOf(window));
-    return CallWindowProcW(button.classProc, window, message, wParam, lParam);
+    return SubclassedNative::CallClass(window, message, wParam, lParam);
 }
+
+struct ButtonNative final : SubclassedNative {
+    ButtonNative(TForm &form, HWND window) : SubclassedNative(form, window, &ButtonProc) {}
+};
 
 }  // namespace
-
-ButtonNative::ButtonNative(TForm &form, HWND window) : Native(form, window)
-{
-    classProc = Win32Kit::Subclass(window, &ButtonProc);
-}
 
 TButton::TButton(TForm &owner, std::string_view caption)
     : TControl(Win32Kit::NewControl<ButtonNative>(owner, L"BUTTON", BS_PUSHBUTTON, 0, caption))

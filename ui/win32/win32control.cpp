@@ -168,3 +168,9 @@ void TControl::SetFont(const TFont &font)
     native_->hasOwnFont = true;
     native_->ApplyFont();
 }
+
+LRESULT SubclassedNative::CallClass(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto &native = static_cast<const SubclassedNative &>(Win32Kit::NativeOf(window));
+    return CallWindowProcW(native.classProc, window, message, wParam, lParam);
+}

@@ -11,24 +11,17 @@
 
 namespace {
 
-struct LabelNative final : TControl::Native {
-    LabelNative(TForm &form, HWND window);
-    WNDPROC classProc = nullptr;  // the system's, which the kit's hands on to
-};
-
 LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (Win32Kit::PaintDisabledLabel(window, message, wParam)) return 0;
-    const auto &label = static_cast<const LabelNative &>(Win32Kit::NativeOf(window));
-    return CallWindowProcW(label.classProc, window, message, wParam, lParam);
+    return SubclassedNative::CallClass(window, message, wParam, lParam);
 }
+
+struct LabelNative final : SubclassedNative {
+    LabelNative(TForm &form, HWND window) : SubclassedNative(form, window, &LabelProc) {}
+};
 
 }  // namespace
-
-LabelNative::LabelNative(TForm &form, HWND window) : Native(form, window)
-{
-    classProc = Win32Kit::Subclass(window, &LabelProc);
-}
 
 TLabel::TLabel(TForm &owner, std::string_view caption)
     : TControl(Win32Kit::NewControl<LabelNative>(owner, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX,

@@ -135,3 +135,16 @@ TForm::Native *TheForm();
 HWND ApplicationWindow();
 
 }  // namespace Win32Kit
+
+// A control whose window runs a procedure of the kit's before the system's
+// own, which it keeps to hand the window's other messages on to.
+struct SubclassedNative : TControl::Native {
+    SubclassedNative(TForm &form, HWND window, WNDPROC procedure)
+        : Native(form, window), classProc(Win32Kit::Subclass(window, procedure))
+    {
+    }
+    // Hands a message of a subclassed control's window on to the system.
+    static LRESULT CallClass(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    const WNDPROC classProc;
+};

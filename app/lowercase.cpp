@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "utf16text.h"
+
 namespace {
 
 // The characters that have a lower-case form, as runs: from first to last,
@@ -89,41 +91,6 @@ char32_t LowerCase(char32_t c)
     return static_cast<char32_t>(static_cast<std::int32_t>(c) + run->delta);
 }
 
-// The character at text[at] and its length in bytes; length 0 where the
-// bytes there are not a well-formed UTF-8 character.
-std::size_t DecodeAt(std::string_view text, std::size_t at, char32_t &c)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
-    }
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || at + length > text.size()) return 0;
-    c = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (next & 0x3F);
-    }
-    const char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < shortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return length;
-}
-
-void AppendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-        return;
-    }
-    const std::size_t length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    const unsigned char leads[] = {0, 0, 0xC0, 0xE0, 0xF0};
-    out += static_cast<char>(leads[length] | (c >> (6 * (length - 1))));
-    for (std::size_t i = length - 1; i > 0; --i)
-        out += static_cast<char>(0x80 | ((c >> (6 * (i - 1))) & 0x3F));
-}
-
 }  // namespace
 
 std::string LowerCaseUtf8(std::string_view text)
@@ -132,7 +99,7 @@ std::string LowerCaseUtf8(std::string_view text)
     lower.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         char32_t c = 0;
-        const std::size_t length = DecodeAt(text, at, c);
+        const std::size_t length = DecodeUtf8At(text, at, c);
         if (length == 0) {
             lower += text[at++];
             continue;

@@ -12,8 +12,9 @@
 // system's window classes, tests/support over plain fakes); the build links
 // exactly one. Every text is UTF-8.
 //
-// A control is created with its owner, the form, and lives until the form
-// deletes it; the form deletes its controls before itself.
+// A control is created with its owner, the form, at its place within the
+// form (bounds; an empty one for a control placed later), and lives until
+// the form deletes it; the form deletes its controls before itself.
 
 struct TRect {
     int Left = 0;
@@ -69,7 +70,7 @@ private:
 // A text that takes no focus and no input; drawn engraved while disabled.
 class TLabel : public TControl {
 public:
-    TLabel(TForm &owner, std::string_view caption);
+    TLabel(TForm &owner, std::string_view caption, const TRect &bounds = {});
     std::string Caption() const;
     // Sizes the label to its text in the form's font.
     void AutoSize();
@@ -81,13 +82,13 @@ public:
 // A lowered box frame that only decorates.
 class TBevel : public TControl {
 public:
-    explicit TBevel(TForm &owner);
+    explicit TBevel(TForm &owner, const TRect &bounds = {});
 };
 
 // A single-line edit field that takes any text, with no length limit.
 class TEdit : public TControl {
 public:
-    TEdit(TForm &owner, std::string_view text);
+    TEdit(TForm &owner, std::string_view text, const TRect &bounds = {});
     std::string Text() const;
     void SetText(std::string_view text);
 };
@@ -96,7 +97,7 @@ public:
 // keys move the focus to the next or previous enabled control in tab order.
 class TButton : public TControl {
 public:
-    TButton(TForm &owner, std::string_view caption);
+    TButton(TForm &owner, std::string_view caption, const TRect &bounds = {});
     std::string Caption() const;
 
     // The start of a click (a press of the mouse, a key or an assistive
@@ -110,7 +111,7 @@ public:
 // completes what the user types from its items, ignoring letter case.
 class TComboBox : public TControl {
 public:
-    explicit TComboBox(TForm &owner);
+    explicit TComboBox(TForm &owner, const TRect &bounds = {});
     void AddItem(std::string_view item);
     int Count() const;
     std::string Item(int position) const;
@@ -128,7 +129,7 @@ public:
 // shows when the lines exceed the height.
 class TListBox : public TControl {
 public:
-    explicit TListBox(TForm &owner);
+    explicit TListBox(TForm &owner, const TRect &bounds = {});
     // Fails with "Unable to insert a line" when the list can take no more.
     void InsertAtTop(std::string_view line);
     void Clear();

@@ -55,13 +55,13 @@ TRect TfrmMain::Scale(const TRect &design) const
     return {Scale(design.Left), Scale(design.Top), Scale(design.Width), Scale(design.Height)};
 }
 
-template <typename T>
-T *TfrmMain::Create(std::unique_ptr<T> component, const char *name, int tag, const TRect &bounds)
+template <typename T, typename... Args>
+T *TfrmMain::Create(const char *name, int tag, const TRect &bounds, Args &&...args)
 {
+    auto component = std::make_unique<T>(*this, std::forward<Args>(args)..., Scale(bounds));
     T *const created = component.get();
     created->Name = name;
     created->Tag = tag;
-    created->SetBounds(Scale(bounds));
     components_.push_back(std::move(component));
     return created;
 }
@@ -82,45 +82,40 @@ void TfrmMain::CreateComponents()
 // Label1 to Label5 and the bevel, which come first in creation order.
 void TfrmMain::CreateLabels()
 {
-    Label1 = Create(std::make_unique<TLabel>(*this, "客户端"), "Label1", 0, {140, 8, 77, 16});
+    Label1 = Create<TLabel>("Label1", 0, {140, 8, 77, 16}, "客户端");
     Label1->SetFont(TFont{Scale(kTitleFontHeight), true, TColor::Maroon});
 
     // Sized to their text: only their place is stored.
-    Label2 = Create(std::make_unique<TLabel>(*this, "主机"), "Label2", 0, {9, 45, 24, 13});
+    Label2 = Create<TLabel>("Label2", 0, {9, 45, 24, 13}, "主机");
     Label2->AutoSize();
-    Label3 = Create(std::make_unique<TLabel>(*this, "端口"), "Label3", 0, {165, 45, 24, 13});
+    Label3 = Create<TLabel>("Label3", 0, {165, 45, 24, 13}, "端口");
     Label3->AutoSize();
 
-    Bevel1 = Create(std::make_unique<TBevel>(*this), "Bevel1", 0, {6, 37, 233, 61});
+    Bevel1 = Create<TBevel>("Bevel1", 0, {6, 37, 233, 61});
 
-    Label4 = Create(std::make_unique<TLabel>(*this, "可选命令："), "Label4", kCommandControlTag,
-                    {9, 136, 60, 13});
+    Label4 = Create<TLabel>("Label4", kCommandControlTag, {9, 136, 60, 13}, "可选命令：");
     Label4->SetEnabled(false);
 
-    Label5 =
-        Create(std::make_unique<TLabel>(*this, "与服务器通信"), "Label5", 0, {8, 108, 105, 13});
+    Label5 = Create<TLabel>("Label5", 0, {8, 108, 105, 13}, "与服务器通信");
     Label5->SetFont(TFont{Scale(kFontHeight), true});
 }
 
 // The host and port fields and the two connection buttons.
 void TfrmMain::CreateConnectionControls()
 {
-    edtHost = Create(std::make_unique<TEdit>(*this, "127.0.0.1"), "edtHost", 0, {38, 41, 121, 21});
+    edtHost = Create<TEdit>("edtHost", 0, {38, 41, 121, 21}, "127.0.0.1");
     Label2->SetFocusControl(*edtHost);
-    edtPort = Create(std::make_unique<TEdit>(*this, "9099"), "edtPort", 0, {194, 41, 41, 21});
+    edtPort = Create<TEdit>("edtPort", 0, {194, 41, 41, 21}, "9099");
     Label3->SetFocusControl(*edtPort);
 
-    btnConnect =
-        Create(std::make_unique<TButton>(*this, "连接"), "btnConnect", 0, {82, 69, 75, 25});
-    btnDisconnect =
-        Create(std::make_unique<TButton>(*this, "断开"), "btnDisconnect", 0, {160, 69, 75, 25});
+    btnConnect = Create<TButton>("btnConnect", 0, {82, 69, 75, 25}, "连接");
+    btnDisconnect = Create<TButton>("btnDisconnect", 0, {160, 69, 75, 25}, "断开");
 }
 
 // The command controls, the list and the exit button.
 void TfrmMain::CreateCommandControls()
 {
-    cboCommands = Create(std::make_unique<TComboBox>(*this), "cboCommands", kCommandControlTag,
-                         {9, 152, 145, 21});
+    cboCommands = Create<TComboBox>("cboCommands", kCommandControlTag, {9, 152, 145, 21});
     for (const CommandItem &command : kCommandItems) cboCommands->AddItem(command.text);
     cboCommands->SetItemHeight(Scale(kItemHeight));
     cboCommands->SetItemIndex(-1);
@@ -128,16 +123,15 @@ void TfrmMain::CreateCommandControls()
     cboCommands->SetEnabled(false);
     Label4->SetFocusControl(*cboCommands);
 
-    lbCommunication = Create(std::make_unique<TListBox>(*this), "lbCommunication",
-                             kCommandControlTag, {8, 192, 405, 129});
+    lbCommunication = Create<TListBox>("lbCommunication", kCommandControlTag, {8, 192, 405, 129});
     lbCommunication->SetItemHeight(Scale(kItemHeight));
     lbCommunication->SetEnabled(false);
     Label5->SetFocusControl(*lbCommunication);
 
-    btnExit = Create(std::make_unique<TButton>(*this, "退出"), "btnExit", 0, {338, 328, 75, 25});
+    btnExit = Create<TButton>("btnExit", 0, {338, 328, 75, 25}, "退出");
 
-    btnSendCommand = Create(std::make_unique<TButton>(*this, "发送命令"), "btnSendCommand",
-                            kCommandControlTag, {157, 150, 84, 25});
+    btnSendCommand =
+        Create<TButton>("btnSendCommand", kCommandControlTag, {157, 150, 84, 25}, "发送命令");
     btnSendCommand->SetEnabled(false);
 }
 

@@ -65,9 +65,11 @@ public:
     std::vector<TControl *> Components() const;
 
 private:
-    // Names, tags, places and records a component in creation order.
-    template <typename T>
-    T *Create(std::unique_ptr<T> component, const char *name, int tag, const TRect &bounds);
+    // Creates a component at its place in the design's layout (scaled),
+    // from its own arguments, and names, tags and records it in creation
+    // order.
+    template <typename T, typename... Args>
+    T *Create(const char *name, int tag, const TRect &bounds, Args &&...args);
     void CreateComponents();
     void CreateLabels();
     void CreateConnectionControls();

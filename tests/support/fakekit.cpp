@@ -54,30 +54,37 @@ void TControl::SetFont(const TFont &font)
 
 namespace {
 
-std::unique_ptr<TControl::Native> WithText(std::string_view text)
+std::unique_ptr<TControl::Native> At(const TRect &bounds, std::string_view text = {})
 {
     auto native = std::make_unique<TControl::Native>();
+    native->bounds = bounds;
     native->text = text;
     return native;
 }
 
 }  // namespace
 
-TLabel::TLabel(TForm &, std::string_view caption) : TControl(WithText(caption)) {}
+TLabel::TLabel(TForm &, std::string_view caption, const TRect &bounds)
+    : TControl(At(bounds, caption))
+{
+}
 std::string TLabel::Caption() const { return native().text; }
 void TLabel::AutoSize() { native().autoSized = true; }
 void TLabel::SetFocusControl(TControl &control) { native().focusControl = &control; }
 
-TBevel::TBevel(TForm &) : TControl(std::make_unique<Native>()) {}
+TBevel::TBevel(TForm &, const TRect &bounds) : TControl(At(bounds)) {}
 
-TEdit::TEdit(TForm &, std::string_view text) : TControl(WithText(text)) {}
+TEdit::TEdit(TForm &, std::string_view text, const TRect &bounds) : TControl(At(bounds, text)) {}
 std::string TEdit::Text() const { return native().text; }
 void TEdit::SetText(std::string_view text) { native().text = text; }
 
-TButton::TButton(TForm &, std::string_view caption) : TControl(WithText(caption)) {}
+TButton::TButton(TForm &, std::string_view caption, const TRect &bounds)
+    : TControl(At(bounds, caption))
+{
+}
 std::string TButton::Caption() const { return native().text; }
 
-TComboBox::TComboBox(TForm &) : TControl(std::make_unique<Native>()) {}
+TComboBox::TComboBox(TForm &, const TRect &bounds) : TControl(At(bounds)) {}
 void TComboBox::AddItem(std::string_view item) { native().items.emplace_back(item); }
 int TComboBox::Count() const { return static_cast<int>(native().items.size()); }
 std::string TComboBox::Item(int position) const { return native().items.at(position); }
@@ -87,7 +94,7 @@ std::string TComboBox::Text() const { return native().text; }
 void TComboBox::SetText(std::string_view text) { native().text = text; }
 void TComboBox::SetItemHeight(int pixels) { native().itemHeight = pixels; }
 
-TListBox::TListBox(TForm &) : TControl(std::make_unique<Native>()) {}
+TListBox::TListBox(TForm &, const TRect &bounds) : TControl(At(bounds)) {}
 
 void TListBox::InsertAtTop(std::string_view line)
 {

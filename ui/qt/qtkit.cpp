@@ -39,12 +39,15 @@ QString ToQt(std::string_view utf8)
 
 std::string FromQt(const QString &text) { return text.toStdString(); }
 
-// A new control's kit part: its widget, made as a child of the owner's window.
+// A new control's kit part: its widget, made as a child of the owner's
+// window, at its bounds unless they are empty.
 template <typename W, typename... Args>
-std::unique_ptr<TControl::Native> Make(TForm &owner, Args &&...args)
+std::unique_ptr<TControl::Native> Make(TForm &owner, const TRect &bounds, Args &&...args)
 {
-    return std::make_unique<TControl::Native>(
-        TControl::Native{&owner, new W(std::forward<Args>(args)..., Window(owner))});
+    auto *widget = new W(std::forward<Args>(args)..., Window(owner));
+    if (bounds != TRect{})
+        widget->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    return std::make_unique<TControl::Native>(TControl::Native{&owner, widget});
 }
 
 template <typename W>
@@ -118,8 +121,8 @@ void TControl::SetFont(const TFont &font) { ApplyFont(*native_->widget, font); }
 
 // --- TLabel, TBevel, TEdit ---
 
-TLabel::TLabel(TForm &owner, std::string_view caption)
-    : TControl(Make<QtLabel>(owner, ToQt(caption)))
+TLabel::TLabel(TForm &owner, std::string_view caption, const TRect &bounds)
+    : TControl(Make<QtLabel>(owner, bounds, ToQt(caption)))
 {
 }
 
@@ -139,7 +142,7 @@ void TLabel::SetFocusControl(TControl &control)
     Widget(*this)->setBuddy(target);
 }
 
-TBevel::TBevel(TForm &owner) : TControl(Make<QtBevel>(owner)) {}
+TBevel::TBevel(TForm &owner, const TRect &bounds) : TControl(Make<QtBevel>(owner, bounds)) {}
 
 namespace {
 
@@ -155,7 +158,8 @@ public:
 
 }  // namespace
 
-TEdit::TEdit(TForm &owner, std::string_view text) : TControl(Make<UnlimitedEdit>(owner, ToQt(text)))
+TEdit::TEdit(TForm &owner, std::string_view text, const TRect &bounds)
+    : TControl(Make<UnlimitedEdit>(owner, bounds, ToQt(text)))
 {
 }
 
@@ -165,8 +169,8 @@ void TEdit::SetText(std::string_view text) { Widget(*this)->setText(ToQt(text));
 
 // --- TButton ---
 
-TButton::TButton(TForm &owner, std::string_view caption)
-    : TControl(Make<QtButton>(owner, ToQt(caption)))
+TButton::TButton(TForm &owner, std::string_view caption, const TRect &bounds)
+    : TControl(Make<QtButton>(owner, bounds, ToQt(caption)))
 {
     QtButton *button = Widget(*this);
     QObject::connect(button, &QAbstractButton::pressed, button, [this] {
@@ -181,7 +185,9 @@ std::string TButton::Caption() const { return FromQt(Widget(*this)->text()); }
 
 // --- TComboBox ---
 
-TComboBox::TComboBox(TForm &owner) : TControl(Make<QtComboBox>(owner)) {}
+TComboBox::TComboBox(TForm &owner, const TRect &bounds) : TControl(Make<QtComboBox>(owner, bounds))
+{
+}
 
 void TComboBox::AddItem(std::string_view item) { Widget(*this)->addItem(ToQt(item)); }
 
@@ -204,7 +210,9 @@ void TComboBox::SetItemHeight(int pixels) { Widget(*this)->SetItemHeight(pixels)
 
 // --- TListBox ---
 
-TListBox::TListBox(TForm &owner) : TControl(Make<LineListView>(owner)) {}
+TListBox::TListBox(TForm &owner, const TRect &bounds) : TControl(Make<LineListView>(owner, bounds))
+{
+}
 
 void TListBox::InsertAtTop(std::string_view line) { Widget(*this)->InsertAtTop(ToQt(line)); }
 

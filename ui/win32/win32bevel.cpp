@@ -4,8 +4,8 @@
 
 #include "win32native.h"
 
-TBevel::TBevel(TForm &owner)
-    : TControl(Win32Kit::NewControl(owner, L"STATIC", SS_SUNKEN | WS_CLIPSIBLINGS, 0, {}))
+TBevel::TBevel(TForm &owner, const TRect &bounds)
+    : TControl(Win32Kit::NewControl(owner, L"STATIC", SS_SUNKEN | WS_CLIPSIBLINGS, 0, {}, bounds))
 {
     SetWindowPos(native().window, HWND_BOTTOM, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

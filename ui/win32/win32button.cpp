@@ -27,8 +27,9 @@ struct ButtonNative final : SubclassedNative {
 
 }  // namespace
 
-TButton::TButton(TForm &owner, std::string_view caption)
-    : TControl(Win32Kit::NewControl<ButtonNative>(owner, L"BUTTON", BS_PUSHBUTTON, 0, caption))
+TButton::TButton(TForm &owner, std::string_view caption, const TRect &bounds)
+    : TControl(Win32Kit::NewControl<ButtonNative>(owner, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0,
+                                                  caption, bounds))
 {
 }
 

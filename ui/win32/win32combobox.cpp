@@ -24,13 +24,13 @@ struct ComboNative final : TControl::Native {
     // The window's height also holds the open list; the field keeps the
     // given height.
     void Place(const TRect &bounds) override;
+    void FitBeforeShow() override { ApplyHeights(); }
     void ApplyHeights();
 
     HWND edit = nullptr;
     WNDPROC editProc = nullptr;  // the system's, which the kit's hands on to
     int itemHeight = 0;          // rows of the list, 0: the font's
-    int fieldHeight = 0;         // the closed height, 0: the font's
-    bool placed = false;         // the box has had its bounds
+    int fieldHeight = 0;         // the closed height, 0: not placed yet
 };
 
 // Rows the open list shows: up to 8, so every item of a short list shows.
@@ -182,7 +182,6 @@ void ComboNative::Place(const TRect &bounds)
 {
     Native::Place(bounds);
     fieldHeight = bounds.Height;
-    placed = true;
     ApplyHeights();
 }
 
@@ -190,9 +189,11 @@ void ComboNative::ApplyHeights()
 {
     // The field's height is its row plus the 3-pixel edges above and below.
     constexpr int kEdges = 6;
-    // Until the box has its place there is nothing to fit; placing it fits
-    // them (each fitting resizes the box and its children).
-    if (!placed) return;
+    // Until the box has its place there is nothing to fit, and until the
+    // form first shows the fitting waits for the last of the box's settings:
+    // each fitting lays the box and its children out anew, its drop-down
+    // list a window of its own.
+    if (fieldHeight == 0 || !form.native().shownOnce) return;
     if (fieldHeight > kEdges) SetRowHeight(window, -1, fieldHeight - kEdges);
     if (itemHeight > 0) SetRowHeight(window, 0, itemHeight);
     SendMessageW(window, CB_SETMINVISIBLE, kVisibleRows, 0);
@@ -205,10 +206,12 @@ void ComboNative::ApplyHeights()
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-TComboBox::TComboBox(TForm &owner)
+TComboBox::TComboBox(TForm &owner, const TRect &bounds)
     : TControl(Win32Kit::NewControl<ComboNative>(
-          owner, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 0, {}))
+          owner, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0, {},
+          bounds))
 {
+    static_cast<ComboNative &>(native()).fieldHeight = bounds.Height;
     // Any text: the field has no length limit.
     SendMessageW(native().window, CB_LIMITTEXT, 0, 0);
 }

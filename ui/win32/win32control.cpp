@@ -20,7 +20,7 @@ constexpr INT_PTR kFirstControlId = 100;
 namespace Win32Kit {
 
 HWND NewControlWindow(TForm &form, const wchar_t *windowClass, DWORD style, DWORD exStyle,
-                      std::string_view text)
+                      std::string_view text, const TRect &bounds)
 {
     TForm::Native &owner = form.native();
     // Each control's id follows its place in creation order.
@@ -29,7 +29,8 @@ HWND NewControlWindow(TForm &form, const wchar_t *windowClass, DWORD style, DWOR
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const auto menu = reinterpret_cast<HMENU>(id);
     return CreateWindowExW(exStyle, windowClass, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style,
-                           0, 0, 0, 0, owner.Window(), menu, GetModuleHandleW(nullptr), nullptr);
+                           bounds.Left, bounds.Top, bounds.Width, bounds.Height, owner.Window(),
+                           menu, GetModuleHandleW(nullptr), nullptr);
 }
 
 void AddControl(TForm &form, TControl::Native &native)

@@ -6,8 +6,9 @@
 #include "win32native.h"
 #include "wintext.h"
 
-TEdit::TEdit(TForm &owner, std::string_view text)
-    : TControl(Win32Kit::NewControl(owner, L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, text))
+TEdit::TEdit(TForm &owner, std::string_view text, const TRect &bounds)
+    : TControl(Win32Kit::NewControl(owner, L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
+                                    text, bounds))
 {
     // Any text: without this the field stops at 30,000 characters.
     SendMessageW(native().window, EM_SETLIMITTEXT, 0, 0);

@@ -3,6 +3,8 @@
 // labels' colours, keeps the focus across activations, orders its controls
 // for the dialog manager's Tab, and ends the program when it is closed.
 
+#include <algorithm>
+
 #include "layoutscale.h"
 #include "win32kit.h"
 #include "win32native.h"
@@ -58,8 +60,27 @@ void OnActivate(TForm::Native &form, bool active)
     }
 }
 
+// As the window first shows, before it is visible: each control fits the
+// settings the form gave it one by one, in one step, rather than after each
+// of them (a step that lays a control and its children out anew can be a
+// dozen round trips to the window system).
+// Gives a control's window a tab stop or takes it, where it differs.
+void SetTabStop(HWND window, bool tabStop)
+{
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    const LONG_PTR wanted =
+        tabStop ? style | WS_TABSTOP : style & ~static_cast<LONG_PTR>(WS_TABSTOP);
+    if (wanted != style) SetWindowLongPtrW(window, GWL_STYLE, wanted);
+}
+
+void FitControls(TForm::Native &form)
+{
+    form.shownOnce = true;
+    for (TControl::Native *control : form.controls) control->FitBeforeShow();
+}
+
 // The messages about the window as a whole: its activation, the pointer's
-// shape, minimizing and closing. True when the message was handled, with its
+// shape, its first show, minimizing and closing. True when the message was handled, with its
 // result.
 bool OnWindowMessage(TForm::Native &form, UINT message, WPARAM wParam, LRESULT &result)
 {
@@ -86,6 +107,9 @@ bool OnWindowMessage(TForm::Native &form, UINT message, WPARAM wParam, LRESULT &
             // the exit button does; the shell destroys the window afterwards.
             PostQuitMessage(0);
             return true;
+        case WM_SHOWWINDOW:
+            if (wParam != FALSE && !form.shownOnce) FitControls(form);
+            return false;
         default:
             return false;
     }
@@ -224,17 +248,22 @@ TFont TForm::Font() const { return native_->font; }
 int TForm::TextHeight() const { return native_->textHeight; }
 
 // The dialog manager moves the focus through the controls with a tab stop in
-// their window order: the controls of the order take one and follow each
-// other there, each with the label that names it just before it. A window
-// already in its place stays put: each move is a round trip to the window
-// system, and the form's creation order already has most of them there.
+// their window order: the controls of the order keep the one they were made
+// with (or take one), those it leaves out lose theirs, and the controls of
+// the order follow each other there, each with the label that names it just
+// before it. A window already as the order wants it stays as it is: each
+// change is a round trip to the window system, and the form's creation
+// order already has most of them so.
 void TForm::SetTabOrder(const std::vector<TControl *> &order)
 {
+    for (const TControl::Native *native : native_->controls) {
+        const bool inOrder = std::ranges::any_of(
+            order, [native](const TControl *control) { return &control->native() == native; });
+        SetTabStop(native->window, inOrder);
+    }
     HWND previous = nullptr;
     for (TControl *control : order) {
         const TControl::Native &native = control->native();
-        SetWindowLongPtrW(native.window, GWL_STYLE,
-                          GetWindowLongPtrW(native.window, GWL_STYLE) | WS_TABSTOP);
         for (const HWND window : {native.label, native.window}) {
             if (window == nullptr) continue;
             if (previous != nullptr && GetWindow(window, GW_HWNDPREV) != previous)

@@ -23,9 +23,9 @@ struct LabelNative final : SubclassedNative {
 
 }  // namespace
 
-TLabel::TLabel(TForm &owner, std::string_view caption)
+TLabel::TLabel(TForm &owner, std::string_view caption, const TRect &bounds)
     : TControl(Win32Kit::NewControl<LabelNative>(owner, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX,
-                                                 0, caption))
+                                                 0, caption, bounds))
 {
 }
 

@@ -23,9 +23,10 @@ struct ListNative final : TControl::Native {
 
 }  // namespace
 
-TListBox::TListBox(TForm &owner)
+TListBox::TListBox(TForm &owner, const TRect &bounds)
     : TControl(Win32Kit::NewControl<ListNative>(
-          owner, L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, WS_EX_CLIENTEDGE, {}))
+          owner, L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
+          WS_EX_CLIENTEDGE, {}, bounds))
 {
 }
 

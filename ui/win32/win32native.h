@@ -26,6 +26,9 @@ struct TControl::Native {
     virtual void ApplyFont();
     // Moves the control to bounds within the form.
     virtual void Place(const TRect &bounds);
+    // Fits what depends on several of the control's settings together, once
+    // they are all made: as the form first shows, and on each change after.
+    virtual void FitBeforeShow() {}
 
     TForm &form;
     TControl *face = nullptr;  // set once the face is built
@@ -83,25 +86,31 @@ struct TForm::Native {
     std::vector<TControl::Native *> controls;  // in creation order
     HWND lastFocus = nullptr;                  // the control to give the focus back to
     bool activatedOnce = false;
+    // Set as the window first shows (WM_SHOWWINDOW, before it is visible):
+    // from then on the controls fit their settings as they change.
+    bool shownOnce = false;
     Win32Wait wait{*this};
 };
 
 namespace Win32Kit {
 
-// Creates the system window of a control, child of the form. Controls take
-// no tab stop until the form's tab order gives them one.
+// Creates the system window of a control, child of the form. A control that
+// takes the focus is made with its tab stop (WS_TABSTOP in style), which the
+// form's tab order takes away if it leaves the control out.
+// The window is made at its bounds within the form: placing it afterwards
+// would be one more round trip to the window system.
 HWND NewControlWindow(TForm &form, const wchar_t *windowClass, DWORD style, DWORD exStyle,
-                      std::string_view text);
+                      std::string_view text, const TRect &bounds);
 // Makes native one of the form's controls, in the form's font.
 void AddControl(TForm &form, TControl::Native &native);
 // A control's system window and its native of type N (TControl::Native or
-// one derived from it), in the form's font.
+// one derived from it), at its bounds, in the form's font.
 template <typename N = TControl::Native>
 std::unique_ptr<N> NewControl(TForm &form, const wchar_t *windowClass, DWORD style, DWORD exStyle,
-                              std::string_view text)
+                              std::string_view text, const TRect &bounds)
 {
-    auto native =
-        std::make_unique<N>(form, NewControlWindow(form, windowClass, style, exStyle, text));
+    auto native = std::make_unique<N>(
+        form, NewControlWindow(form, windowClass, style, exStyle, text, bounds));
     AddControl(form, *native);
     return native;
 }

@@ -11,7 +11,8 @@
 #include "win32native.h"
 #include "wintext.h"
 
-// After windows.h, which win32native.h brings: CB_SETMINVISIBLE.
+// After windows.h, which win32native.h brings: CB_SETMINVISIBLE and
+// CB_GETMINVISIBLE.
 #include <commctrl.h>
 
 namespace {
@@ -196,8 +197,14 @@ void ComboNative::ApplyHeights()
     if (fieldHeight == 0 || !form.native().shownOnce) return;
     if (fieldHeight > kEdges) SetRowHeight(window, -1, fieldHeight - kEdges);
     if (itemHeight > 0) SetRowHeight(window, 0, itemHeight);
+    // The themed combo box (the system's common controls 6, which the
+    // program's manifest asks for) sizes its open list by the rows it is
+    // told to show, whatever the window's height; an older one, which knows
+    // no such message, by the window's height, which then also holds the
+    // open list. Setting a height the box does not use would lay it and its
+    // list out once more.
     SendMessageW(window, CB_SETMINVISIBLE, kVisibleRows, 0);
-    // The window's height, as the system takes it, also holds the open list.
+    if (SendMessageW(window, CB_GETMINVISIBLE, 0, 0) == kVisibleRows) return;
     const auto row = static_cast<int>(SendMessageW(window, CB_GETITEMHEIGHT, 0, 0));
     RECT r{};
     GetWindowRect(window, &r);

@@ -49,6 +49,11 @@ void TLabel::AutoSize()
     });
     SelectObject(dc, previous);
     DeleteDC(dc);
+    // A label made at its text's size already is left as it is: resizing a
+    // window is a round trip to the window system.
+    RECT r{};
+    GetWindowRect(window, &r);
+    if (r.right - r.left == width && r.bottom - r.top == textHeight) return;
     SetWindowPos(window, nullptr, 0, 0, width, textHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -13,8 +13,9 @@
 // exactly one. Every text is UTF-8.
 //
 // A control is created with its owner, the form, at its place within the
-// form (bounds; an empty one for a control placed later), and lives until
-// the form deletes it; the form deletes its controls before itself.
+// form (bounds; an empty one for a control placed later), enabled or not,
+// and lives until the form deletes it; the form deletes its controls before
+// itself.
 
 struct TRect {
     int Left = 0;
@@ -70,7 +71,7 @@ private:
 // A text that takes no focus and no input; drawn engraved while disabled.
 class TLabel : public TControl {
 public:
-    TLabel(TForm &owner, std::string_view caption, const TRect &bounds = {});
+    TLabel(TForm &owner, std::string_view caption, const TRect &bounds = {}, bool enabled = true);
     std::string Caption() const;
     // Sizes the label to its text in the form's font.
     void AutoSize();
@@ -82,13 +83,13 @@ public:
 // A lowered box frame that only decorates.
 class TBevel : public TControl {
 public:
-    explicit TBevel(TForm &owner, const TRect &bounds = {});
+    explicit TBevel(TForm &owner, const TRect &bounds = {}, bool enabled = true);
 };
 
 // A single-line edit field that takes any text, with no length limit.
 class TEdit : public TControl {
 public:
-    TEdit(TForm &owner, std::string_view text, const TRect &bounds = {});
+    TEdit(TForm &owner, std::string_view text, const TRect &bounds = {}, bool enabled = true);
     std::string Text() const;
     void SetText(std::string_view text);
 };
@@ -97,7 +98,7 @@ public:
 // keys move the focus to the next or previous enabled control in tab order.
 class TButton : public TControl {
 public:
-    TButton(TForm &owner, std::string_view caption, const TRect &bounds = {});
+    TButton(TForm &owner, std::string_view caption, const TRect &bounds = {}, bool enabled = true);
     std::string Caption() const;
 
     // The start of a click (a press of the mouse, a key or an assistive
@@ -111,7 +112,7 @@ public:
 // completes what the user types from its items, ignoring letter case.
 class TComboBox : public TControl {
 public:
-    explicit TComboBox(TForm &owner, const TRect &bounds = {});
+    explicit TComboBox(TForm &owner, const TRect &bounds = {}, bool enabled = true);
     void AddItem(std::string_view item);
     int Count() const;
     std::string Item(int position) const;
@@ -129,7 +130,7 @@ public:
 // shows when the lines exceed the height.
 class TListBox : public TControl {
 public:
-    explicit TListBox(TForm &owner, const TRect &bounds = {});
+    explicit TListBox(TForm &owner, const TRect &bounds = {}, bool enabled = true);
     // Fails with "Unable to insert a line" when the list can take no more.
     void InsertAtTop(std::string_view line);
     void Clear();

@@ -58,7 +58,10 @@ TRect TfrmMain::Scale(const TRect &design) const
 template <typename T, typename... Args>
 T *TfrmMain::Create(const char *name, int tag, const TRect &bounds, Args &&...args)
 {
-    auto component = std::make_unique<T>(*this, std::forward<Args>(args)..., Scale(bounds));
+    // The command controls start disabled: a connection enables them.
+    const bool enabled = tag != kCommandControlTag;
+    auto component =
+        std::make_unique<T>(*this, std::forward<Args>(args)..., Scale(bounds), enabled);
     T *const created = component.get();
     created->Name = name;
     created->Tag = tag;
@@ -94,7 +97,6 @@ void TfrmMain::CreateLabels()
     Bevel1 = Create<TBevel>("Bevel1", 0, {6, 37, 233, 61});
 
     Label4 = Create<TLabel>("Label4", kCommandControlTag, {9, 136, 60, 13}, "可选命令：");
-    Label4->SetEnabled(false);
 
     Label5 = Create<TLabel>("Label5", 0, {8, 108, 105, 13}, "与服务器通信");
     Label5->SetFont(TFont{Scale(kFontHeight), true});
@@ -120,19 +122,16 @@ void TfrmMain::CreateCommandControls()
     cboCommands->SetItemHeight(Scale(kItemHeight));
     cboCommands->SetItemIndex(-1);
     cboCommands->SetText("Date");
-    cboCommands->SetEnabled(false);
     Label4->SetFocusControl(*cboCommands);
 
     lbCommunication = Create<TListBox>("lbCommunication", kCommandControlTag, {8, 192, 405, 129});
     lbCommunication->SetItemHeight(Scale(kItemHeight));
-    lbCommunication->SetEnabled(false);
     Label5->SetFocusControl(*lbCommunication);
 
     btnExit = Create<TButton>("btnExit", 0, {338, 328, 75, 25}, "退出");
 
     btnSendCommand =
         Create<TButton>("btnSendCommand", kCommandControlTag, {157, 150, 84, 25}, "发送命令");
-    btnSendCommand->SetEnabled(false);
 }
 
 // A button's click runs its handler through the gate: one handler at a

@@ -66,8 +66,8 @@ public:
 
 private:
     // Creates a component at its place in the design's layout (scaled),
-    // from its own arguments, and names, tags and records it in creation
-    // order.
+    // enabled unless it is a command control, from its own arguments, and
+    // names, tags and records it in creation order.
     template <typename T, typename... Args>
     T *Create(const char *name, int tag, const TRect &bounds, Args &&...args);
     void CreateComponents();

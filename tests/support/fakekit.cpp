@@ -54,37 +54,41 @@ void TControl::SetFont(const TFont &font)
 
 namespace {
 
-std::unique_ptr<TControl::Native> At(const TRect &bounds, std::string_view text = {})
+std::unique_ptr<TControl::Native> At(const TRect &bounds, bool enabled, std::string_view text = {})
 {
     auto native = std::make_unique<TControl::Native>();
     native->bounds = bounds;
+    native->enabled = enabled;
     native->text = text;
     return native;
 }
 
 }  // namespace
 
-TLabel::TLabel(TForm &, std::string_view caption, const TRect &bounds)
-    : TControl(At(bounds, caption))
+TLabel::TLabel(TForm &, std::string_view caption, const TRect &bounds, bool enabled)
+    : TControl(At(bounds, enabled, caption))
 {
 }
 std::string TLabel::Caption() const { return native().text; }
 void TLabel::AutoSize() { native().autoSized = true; }
 void TLabel::SetFocusControl(TControl &control) { native().focusControl = &control; }
 
-TBevel::TBevel(TForm &, const TRect &bounds) : TControl(At(bounds)) {}
+TBevel::TBevel(TForm &, const TRect &bounds, bool enabled) : TControl(At(bounds, enabled)) {}
 
-TEdit::TEdit(TForm &, std::string_view text, const TRect &bounds) : TControl(At(bounds, text)) {}
+TEdit::TEdit(TForm &, std::string_view text, const TRect &bounds, bool enabled)
+    : TControl(At(bounds, enabled, text))
+{
+}
 std::string TEdit::Text() const { return native().text; }
 void TEdit::SetText(std::string_view text) { native().text = text; }
 
-TButton::TButton(TForm &, std::string_view caption, const TRect &bounds)
-    : TControl(At(bounds, caption))
+TButton::TButton(TForm &, std::string_view caption, const TRect &bounds, bool enabled)
+    : TControl(At(bounds, enabled, caption))
 {
 }
 std::string TButton::Caption() const { return native().text; }
 
-TComboBox::TComboBox(TForm &, const TRect &bounds) : TControl(At(bounds)) {}
+TComboBox::TComboBox(TForm &, const TRect &bounds, bool enabled) : TControl(At(bounds, enabled)) {}
 void TComboBox::AddItem(std::string_view item) { native().items.emplace_back(item); }
 int TComboBox::Count() const { return static_cast<int>(native().items.size()); }
 std::string TComboBox::Item(int position) const { return native().items.at(position); }
@@ -94,7 +98,7 @@ std::string TComboBox::Text() const { return native().text; }
 void TComboBox::SetText(std::string_view text) { native().text = text; }
 void TComboBox::SetItemHeight(int pixels) { native().itemHeight = pixels; }
 
-TListBox::TListBox(TForm &, const TRect &bounds) : TControl(At(bounds)) {}
+TListBox::TListBox(TForm &, const TRect &bounds, bool enabled) : TControl(At(bounds, enabled)) {}
 
 void TListBox::InsertAtTop(std::string_view line)
 {

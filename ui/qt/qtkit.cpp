@@ -40,13 +40,15 @@ QString ToQt(std::string_view utf8)
 std::string FromQt(const QString &text) { return text.toStdString(); }
 
 // A new control's kit part: its widget, made as a child of the owner's
-// window, at its bounds unless they are empty.
+// window, at its bounds unless they are empty, enabled or not.
 template <typename W, typename... Args>
-std::unique_ptr<TControl::Native> Make(TForm &owner, const TRect &bounds, Args &&...args)
+std::unique_ptr<TControl::Native> Make(TForm &owner, const TRect &bounds, bool enabled,
+                                       Args &&...args)
 {
     auto *widget = new W(std::forward<Args>(args)..., Window(owner));
     if (bounds != TRect{})
         widget->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    if (!enabled) widget->setEnabled(false);
     return std::make_unique<TControl::Native>(TControl::Native{&owner, widget});
 }
 
@@ -121,8 +123,8 @@ void TControl::SetFont(const TFont &font) { ApplyFont(*native_->widget, font); }
 
 // --- TLabel, TBevel, TEdit ---
 
-TLabel::TLabel(TForm &owner, std::string_view caption, const TRect &bounds)
-    : TControl(Make<QtLabel>(owner, bounds, ToQt(caption)))
+TLabel::TLabel(TForm &owner, std::string_view caption, const TRect &bounds, bool enabled)
+    : TControl(Make<QtLabel>(owner, bounds, enabled, ToQt(caption)))
 {
 }
 
@@ -142,7 +144,10 @@ void TLabel::SetFocusControl(TControl &control)
     Widget(*this)->setBuddy(target);
 }
 
-TBevel::TBevel(TForm &owner, const TRect &bounds) : TControl(Make<QtBevel>(owner, bounds)) {}
+TBevel::TBevel(TForm &owner, const TRect &bounds, bool enabled)
+    : TControl(Make<QtBevel>(owner, bounds, enabled))
+{
+}
 
 namespace {
 
@@ -158,8 +163,8 @@ public:
 
 }  // namespace
 
-TEdit::TEdit(TForm &owner, std::string_view text, const TRect &bounds)
-    : TControl(Make<UnlimitedEdit>(owner, bounds, ToQt(text)))
+TEdit::TEdit(TForm &owner, std::string_view text, const TRect &bounds, bool enabled)
+    : TControl(Make<UnlimitedEdit>(owner, bounds, enabled, ToQt(text)))
 {
 }
 
@@ -169,8 +174,8 @@ void TEdit::SetText(std::string_view text) { Widget(*this)->setText(ToQt(text));
 
 // --- TButton ---
 
-TButton::TButton(TForm &owner, std::string_view caption, const TRect &bounds)
-    : TControl(Make<QtButton>(owner, bounds, ToQt(caption)))
+TButton::TButton(TForm &owner, std::string_view caption, const TRect &bounds, bool enabled)
+    : TControl(Make<QtButton>(owner, bounds, enabled, ToQt(caption)))
 {
     QtButton *button = Widget(*this);
     QObject::connect(button, &QAbstractButton::pressed, button, [this] {
@@ -185,7 +190,8 @@ std::string TButton::Caption() const { return FromQt(Widget(*this)->text()); }
 
 // --- TComboBox ---
 
-TComboBox::TComboBox(TForm &owner, const TRect &bounds) : TControl(Make<QtComboBox>(owner, bounds))
+TComboBox::TComboBox(TForm &owner, const TRect &bounds, bool enabled)
+    : TControl(Make<QtComboBox>(owner, bounds, enabled))
 {
 }
 
@@ -210,7 +216,8 @@ void TComboBox::SetItemHeight(int pixels) { Widget(*this)->SetItemHeight(pixels)
 
 // --- TListBox ---
 
-TListBox::TListBox(TForm &owner, const TRect &bounds) : TControl(Make<LineListView>(owner, bounds))
+TListBox::TListBox(TForm &owner, const TRect &bounds, bool enabled)
+    : TControl(Make<LineListView>(owner, bounds, enabled))
 {
 }
 

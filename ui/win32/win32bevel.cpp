@@ -6,7 +6,8 @@
 
 #include "win32native.h"
 
-TBevel::TBevel(TForm &owner, const TRect &bounds)
-    : TControl(Win32Kit::NewControl(owner, L"STATIC", SS_SUNKEN | WS_CLIPSIBLINGS, 0, {}, bounds))
+TBevel::TBevel(TForm &owner, const TRect &bounds, bool enabled)
+    : TControl(Win32Kit::NewControl(owner, L"STATIC", SS_SUNKEN | WS_CLIPSIBLINGS, 0, {}, bounds,
+                                    enabled))
 {
 }

@@ -27,9 +27,9 @@ struct ButtonNative final : SubclassedNative {
 
 }  // namespace
 
-TButton::TButton(TForm &owner, std::string_view caption, const TRect &bounds)
+TButton::TButton(TForm &owner, std::string_view caption, const TRect &bounds, bool enabled)
     : TControl(Win32Kit::NewControl<ButtonNative>(owner, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0,
-                                                  caption, bounds))
+                                                  caption, bounds, enabled))
 {
 }
 

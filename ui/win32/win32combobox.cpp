@@ -213,10 +213,10 @@ void ComboNative::ApplyHeights()
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-TComboBox::TComboBox(TForm &owner, const TRect &bounds)
+TComboBox::TComboBox(TForm &owner, const TRect &bounds, bool enabled)
     : TControl(Win32Kit::NewControl<ComboNative>(
           owner, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0, {},
-          bounds))
+          bounds, enabled))
 {
     static_cast<ComboNative &>(native()).fieldHeight = bounds.Height;
     // Any text: the field has no length limit.

@@ -20,7 +20,7 @@ constexpr INT_PTR kFirstControlId = 100;
 namespace Win32Kit {
 
 HWND NewControlWindow(TForm &form, const wchar_t *windowClass, DWORD style, DWORD exStyle,
-                      std::string_view text, const TRect &bounds)
+                      std::string_view text, const TRect &bounds, bool enabled)
 {
     TForm::Native &owner = form.native();
     // Each control's id follows its place in creation order.
@@ -28,6 +28,7 @@ HWND NewControlWindow(TForm &form, const wchar_t *windowClass, DWORD style, DWOR
     // A child window's id goes where a top-level window's menu would.
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const auto menu = reinterpret_cast<HMENU>(id);
+    if (!enabled) style |= WS_DISABLED;
     return CreateWindowExW(exStyle, windowClass, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style,
                            bounds.Left, bounds.Top, bounds.Width, bounds.Height, owner.Window(),
                            menu, GetModuleHandleW(nullptr), nullptr);

@@ -6,9 +6,9 @@
 #include "win32native.h"
 #include "wintext.h"
 
-TEdit::TEdit(TForm &owner, std::string_view text, const TRect &bounds)
+TEdit::TEdit(TForm &owner, std::string_view text, const TRect &bounds, bool enabled)
     : TControl(Win32Kit::NewControl(owner, L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
-                                    text, bounds))
+                                    text, bounds, enabled))
 {
     // Any text: without this the field stops at 30,000 characters.
     SendMessageW(native().window, EM_SETLIMITTEXT, 0, 0);

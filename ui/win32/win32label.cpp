@@ -23,9 +23,9 @@ struct LabelNative final : SubclassedNative {
 
 }  // namespace
 
-TLabel::TLabel(TForm &owner, std::string_view caption, const TRect &bounds)
+TLabel::TLabel(TForm &owner, std::string_view caption, const TRect &bounds, bool enabled)
     : TControl(Win32Kit::NewControl<LabelNative>(owner, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX,
-                                                 0, caption, bounds))
+                                                 0, caption, bounds, enabled))
 {
 }
 

@@ -23,10 +23,10 @@ struct ListNative final : TControl::Native {
 
 }  // namespace
 
-TListBox::TListBox(TForm &owner, const TRect &bounds)
+TListBox::TListBox(TForm &owner, const TRect &bounds, bool enabled)
     : TControl(Win32Kit::NewControl<ListNative>(
           owner, L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
-          WS_EX_CLIENTEDGE, {}, bounds))
+          WS_EX_CLIENTEDGE, {}, bounds, enabled))
 {
 }
 

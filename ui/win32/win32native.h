@@ -97,20 +97,21 @@ namespace Win32Kit {
 // Creates the system window of a control, child of the form. A control that
 // takes the focus is made with its tab stop (WS_TABSTOP in style), which the
 // form's tab order takes away if it leaves the control out.
-// The window is made at its bounds within the form: placing it afterwards
-// would be one more round trip to the window system.
+// The window is made at its bounds within the form, and disabled unless
+// enabled: placing or disabling it afterwards would be more round trips to
+// the window system.
 HWND NewControlWindow(TForm &form, const wchar_t *windowClass, DWORD style, DWORD exStyle,
-                      std::string_view text, const TRect &bounds);
+                      std::string_view text, const TRect &bounds, bool enabled);
 // Makes native one of the form's controls, in the form's font.
 void AddControl(TForm &form, TControl::Native &native);
 // A control's system window and its native of type N (TControl::Native or
-// one derived from it), at its bounds, in the form's font.
+// one derived from it), at its bounds, enabled or not, in the form's font.
 template <typename N = TControl::Native>
 std::unique_ptr<N> NewControl(TForm &form, const wchar_t *windowClass, DWORD style, DWORD exStyle,
-                              std::string_view text, const TRect &bounds)
+                              std::string_view text, const TRect &bounds, bool enabled)
 {
     auto native = std::make_unique<N>(
-        form, NewControlWindow(form, windowClass, style, exStyle, text, bounds));
+        form, NewControlWindow(form, windowClass, style, exStyle, text, bounds, enabled));
     AddControl(form, *native);
     return native;
 }

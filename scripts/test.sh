@@ -170,8 +170,12 @@ fi
 lint_pid=""
 lint_seconds=$logs/lint.seconds
 start_lint() {
-    # A process group of its own, so that a failed run stops clang-tidy too.
-    setsid nice -n 19 bash -c 'start=$(date +%s); status=0; scripts/lint.sh || status=$?
+    # A session of its own, so that a failed run stops clang-tidy too. Where
+    # the kernel groups each session's processes for the scheduler
+    # (autogroup), a nice value counts only inside the group: the group's
+    # own is set too.
+    setsid nice -n 19 bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null || true
+                    start=$(date +%s); status=0; scripts/lint.sh || status=$?
                     echo $(($(date +%s) - start)) >"$1"; exit "$status"' lint "$lint_seconds" \
         >"$logs/lint.log" 2>&1 </dev/null &
     lint_pid=$!

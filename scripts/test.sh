@@ -182,6 +182,11 @@ start_lint() {
 }
 join_lint() {
     local status=0
+    # Nothing else of the run is left: the lint takes the normal priority
+    # back, so that other work on the machine cannot hold it up (root can,
+    # as in CI; elsewhere it goes on as it was).
+    echo 0 >"/proc/$lint_pid/autogroup" 2>/dev/null || true
+    renice -n 0 -g "$lint_pid" >/dev/null 2>&1 || true
     wait "$lint_pid" || status=$?
     lint_pid=""
     cat "$logs/lint.log"

@@ -1,32 +1,44 @@
 #!/usr/bin/env bash
-# Checks that every tracked C++ file is formatted as .clang-format says, then
-# runs clang-tidy (checks in .clang-tidy) over the production sources in app/,
-# ui/, ui/qt/, client/ and server/ that the Linux build compiles, and over the
-# ones in app/, app/win32/, ui/, ui/win32/ and client/ that only the 64-bit
-# Windows build compiles, each with its headers. Any finding fails the run,
-# and so does a run that found no file to check.
-# Usage: scripts/lint.sh [BUILD_DIR]
-# BUILD_DIR (default build/ci) is a built Linux tree: clang-tidy takes the
-# compile commands from it and needs the Qt moc outputs generated there. The
-# Windows compile commands come from build/win64-lint, which this script
-# configures (preset win64, one compile a source instead of the unity
-# batches) and never builds: the Windows sources include nothing generated.
+# The static checks. Checks that every tracked C++ file is formatted as
+# .clang-format says and that no Qt include path reaches the code that must
+# build without Qt (scripts/check-qt-free.sh), then runs clang-tidy (checks
+# in .clang-tidy) over the production sources in app/, ui/, ui/qt/, client/
+# and server/ that the Linux build compiles, and over the ones in app/,
+# app/win32/, ui/, ui/win32/ and client/ that only the 64-bit Windows build
+# compiles, each with its headers. Any finding fails the run, and so does a
+# run that found no file to check.
+# Usage: scripts/lint.sh
+# The compile commands come from two trees this script configures and never
+# builds, each with one compile a source where the presets compile batches
+# (unity builds): build/ci-lint (preset ci) and build/win64-lint (preset
+# win64). No production source includes anything a build generates, and
+# clang-tidy parsing each source alone also fails on a source that lacks an
+# include a batch gave it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${LINT_PACKAGES[@]}"
-build=${1:-build/ci}
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}"
+build=build/ci-lint
 windows_build=build/win64-lint
 jobs=${LINT_JOBS:-$(nproc)}
 
 start=$SECONDS
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
 
-mkdir -p build
-cmake --preset win64 -B "$windows_build" -DCMAKE_UNITY_BUILD=OFF >"$windows_build.log" 2>&1 || {
-    cat "$windows_build.log" >&2
-    exit 1
+# Configures a tree from a preset, one compile a source; its output in a log
+# beside it, shown when it fails.
+configure() {
+    local preset=$1 tree=$2
+    shift 2
+    cmake --preset "$preset" -B "$tree" -DCMAKE_UNITY_BUILD=OFF "$@" >"$tree.log" 2>&1 || {
+        cat "$tree.log" >&2
+        return 1
+    }
 }
+mkdir -p build
+configure ci "$build" -DBUILD_BENCHMARKS=OFF
+configure win64 "$windows_build"
+scripts/check-qt-free.sh "$build/compile_commands.json"
 
 # The source folder as a build recorded it, so the paths in its compile
 # commands start with it whatever this checkout's path looks like.

@@ -32,8 +32,9 @@ install_packages() {
 }
 
 # The lists by purpose; each script installs the ones it needs.
-# Building the client and the demo server.
-BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core)
+# Building the client and the demo server; lld links the Linux builds
+# (cmake/Linker.cmake).
+BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config lld qt6-base-dev libgl-dev fonts-dejavu-core)
 # scripts/run.sh, beside the build: a CJK font for the Chinese texts, and ss
 # to name a program that already holds the port.
 RUN_PACKAGES=(fonts-noto-cjk iproute2)

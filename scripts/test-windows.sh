@@ -21,9 +21,8 @@
 # Linux programs (its IA-32 emulation). Where it does not, the tests run
 # under a Wine that runs 32-bit Windows code in a 64-bit process, kept in a
 # tree of its own (scripts/wow64-wine.sh; made here when it is not made yet
-# and the network is there); where that Wine cannot be had either, only the
-# i686 program is built and packed, and the run says loudly that its tests
-# did not run. TCPCLIENT_FORCE_WOW64=1 takes that Wine on any machine. The
+# and the network is there); where that Wine cannot be had either, the i686
+# build is built and packed but not tested, and the run says so loudly. TCPCLIENT_FORCE_WOW64=1 takes that Wine on any machine. The
 # last line says which build's tests ran under which Wine.
 # Usage: scripts/test-windows.sh (scripts/test.sh runs it)
 set -euo pipefail
@@ -57,17 +56,33 @@ use_wine() {
     [ "$session" != "$1" ] || return 0
     close_session
     session=$1
+    local start=$SECONDS
     open_wine_session "$1" "$wine_log" || {
         echo "test-windows.sh: the $1 Wine's prefix could not be made (see $wine_log)" >&2
         return 1
     }
+    echo "==== the $1 Wine's session made in $((SECONDS - start)) s"
 }
+
+# Builds one Windows preset: the programs, the tests and the zip.
+build_preset() {
+    local preset=$1 start=$SECONDS
+    cmake --preset "$preset" && cmake --build --preset "$preset" -j "$jobs" || return
+    echo "==== $preset: built in $((SECONDS - start)) s"
+}
+
+# The i686 build compiles while the Wine session of its tests is made:
+# making a prefix leaves the processor idle a good part of the time.
+build_preset win32 &
+win32_build=$!
 
 # The Wine of the i686 tests, into win32: host, wow64 or none. The WoW64 one
 # counts once it has started a 32-bit program here, its 32-bit command
 # interpreter.
 win32=host
-if scripts/wow64-wine.sh needed; then
+if ! scripts/wow64-wine.sh needed; then
+    use_wine host
+else
     win32=none
     if scripts/wow64-wine.sh make && use_wine wow64; then
         if timeout 60 scripts/wine-run.sh 'C:\windows\syswow64\cmd.exe' /c ver >>"$wine_log" 2>&1; then
@@ -78,18 +93,12 @@ if scripts/wow64-wine.sh needed; then
     fi
 fi
 
-# Builds one Windows preset and runs its tests under the Wine named, each
-# failure once more; told none, builds only the program and its zip.
-build_and_test() {
-    local preset=$1 wine=$2 build=build/$1 start targets=()
-    if [ "$wine" = none ]; then targets=(--target windows_zip); else use_wine "$wine"; fi
-    start=$SECONDS
-    cmake --preset "$preset"
-    cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
-    echo "==== $preset: built in $((SECONDS - start)) s"
+# Runs one Windows build's tests under the Wine named, each failure once
+# more; told none, runs nothing.
+run_tests() {
+    local preset=$1 wine=$2 build=build/$1 start=$SECONDS
     [ "$wine" != none ] || return 0
-
-    start=$SECONDS
+    use_wine "$wine"
     rm -f "$build/passed-on-retry.txt"
     if ! ctest --preset "$preset" -j "$jobs"; then
         local failed=() list=$build/Testing/Temporary/LastTestsFailed.log
@@ -108,7 +117,7 @@ ran() {
     case $2 in
     host) echo "$1 under the host's Wine ($(TCPCLIENT_WINE=host scripts/wine-run.sh --version))" ;;
     wow64) echo "$1 under the WoW64 Wine of scripts/wow64-wine.sh ($(scripts/wow64-wine.sh wine --version))" ;;
-    *) echo "$1 NOT RUN (the host's Wine runs no 32-bit programs here and the WoW64 Wine could not be made or started: see above; only the program was built and packed)" ;;
+    *) echo "$1 NOT RUN (the host's Wine runs no 32-bit programs here and the WoW64 Wine could not be made or started: see above; its tests were built, not run)" ;;
     esac
 }
 
@@ -116,8 +125,10 @@ ran() {
 # would cost a quarter of a minute on a small machine.
 win64=host
 [ "$win32" != wow64 ] || win64=wow64
-build_and_test win32 "$win32"
-build_and_test win64 "$win64"
+wait "$win32_build"
+run_tests win32 "$win32"
+build_preset win64
+run_tests win64 "$win64"
 
 excluded=$(grep -A100 '^excluded=(' scripts/wine-run.sh | sed -n '2,/^)/p' | grep -v '^)' |
     grep -v '#' | xargs || true)

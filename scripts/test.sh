@@ -2,13 +2,14 @@
 # Installs what is missing, then, cut off from every network but the
 # machine's loopback (scripts/offline.sh), so that a test which reaches
 # further fails:
+# - lints (scripts/lint.sh: the formatting, the code that must build
+#   without Qt, clang-tidy over the Linux and the 64-bit Windows sources)
+#   beside every other step, at the lowest priority, so that it takes the
+#   processor time the others leave;
 # - builds everything once with warnings as errors (preset ci, release with
 #   debug info): the programs, the tests and the benchmarks, which are
-#   built, not run; runs the tests; checks that no Qt reaches the Qt-free
-#   code; builds the .deb from the same build and checks it
-#   (scripts/package.sh);
-# - lints (scripts/lint.sh, over the ci build and the 64-bit Windows
-#   build's compile commands) beside every step from here to the fuzz step;
+#   built, not run; runs the tests; builds the .deb from the same build and
+#   checks it (scripts/package.sh);
 # - builds the tests again with clang under AddressSanitizer and
 #   UndefinedBehaviorSanitizer (preset sanitize, no benchmarks) and runs them;
 # - builds the program, the client component and their tests for 32- and
@@ -159,21 +160,33 @@ if command -v ccache >/dev/null; then
     export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 fi
 
-# The lint needs the processor throughout, while the tests and the package's
-# checks leave a core idle much of the time: it runs beside them and the
-# builds, its output kept in its log. Its row has its own run time; joining
-# it is a step of its own, whose time is how long the others waited for it.
+# The lint needs nothing the other steps make and a good deal of processor
+# time, while the tests, the package's checks and Wine leave a core idle
+# much of the time: it runs beside all the steps from the start, at the
+# lowest priority, so that it takes what they leave rather than slowing the
+# builds; its output is kept in its log. Its row has its own run time;
+# joining it at the end is a step of its own, whose time is how long the run
+# waited for it.
 lint_pid=""
 lint_seconds=$logs/lint.seconds
 start_lint() {
-    # A process group of its own, so that a failed run stops clang-tidy too.
-    setsid bash -c 'start=$(date +%s); status=0; scripts/lint.sh build/ci || status=$?
+    # A session of its own, so that a failed run stops clang-tidy too. Where
+    # the kernel groups each session's processes for the scheduler
+    # (autogroup), a nice value counts only inside the group: the group's
+    # own is set too.
+    setsid nice -n 19 bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null || true
+                    start=$(date +%s); status=0; scripts/lint.sh || status=$?
                     echo $(($(date +%s) - start)) >"$1"; exit "$status"' lint "$lint_seconds" \
         >"$logs/lint.log" 2>&1 </dev/null &
     lint_pid=$!
 }
 join_lint() {
     local status=0
+    # Nothing else of the run is left: the lint takes the normal priority
+    # back, so that other work on the machine cannot hold it up (root can,
+    # as in CI; elsewhere it goes on as it was).
+    echo 0 >"/proc/$lint_pid/autogroup" 2>/dev/null || true
+    renice -n 0 -g "$lint_pid" >/dev/null 2>&1 || true
     wait "$lint_pid" || status=$?
     lint_pid=""
     cat "$logs/lint.log"
@@ -183,19 +196,15 @@ join_lint() {
 
 build_preset() { cmake --preset "$1" && cmake --build --preset "$1" -j "$jobs"; }
 
+start_lint
 step "ci: build" build_preset ci
 step "ci: tests" ctest --preset ci -j "$jobs"
-# The component, the server and their tests build without Qt: no Qt include
-# path reaches them here, and the Windows builds have no Qt at all.
-step "ci: Qt-free check" scripts/check-qt-free.sh build/ci/compile_commands.json
-start_lint
 step "package (from the ci build)" scripts/package.sh build/ci
 
 step "sanitize: build" build_preset sanitize
 step "sanitize: tests" ctest --preset sanitize -j "$jobs"
 
 step "Windows: build, tests under Wine" scripts/test-windows.sh
-step "lint: waited for it" join_lint
 
 # Each target long enough to replay its seeds and mutate; a crash fails the
 # run. A long campaign is in docs/fuzzing.md.
@@ -203,3 +212,4 @@ step "lint: waited for it" join_lint
 fuzz_targets=(tests/fuzz/*_fuzz.cpp)
 step "fuzz: build, 10 s a target" env FUZZ_SECONDS="${FUZZ_SECONDS:-10}" \
     FUZZ_JOBS="${#fuzz_targets[@]}" scripts/fuzz.sh
+step "lint: waited for it" join_lint

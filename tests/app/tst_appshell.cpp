@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 #include <csignal>
 
 #include "boxrecorder.h"

@@ -2,7 +2,7 @@
 // scripted socket layer, whose start-up is made to fail.
 
 #include <QMessageBox>
-#include <QtTest>
+#include <QTest>
 
 #include "boxrecorder.h"
 #include "fMain.h"

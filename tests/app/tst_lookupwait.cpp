@@ -5,7 +5,7 @@
 // shown, and the lookup left behind ends alone once it is released.
 
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 #include <csignal>
 
 #include "boxrecorder.h"

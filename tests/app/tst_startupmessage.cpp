@@ -4,7 +4,7 @@
 // exit code is 1.
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 class tst_StartupMessage : public QObject {
     Q_OBJECT

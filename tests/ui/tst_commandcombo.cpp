@@ -2,7 +2,7 @@
 // letter case kept, and the selected position.
 
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "qtcombobox.h"
 

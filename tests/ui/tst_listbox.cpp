@@ -9,7 +9,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include "fMain.h"
 #include "linelistview.h"

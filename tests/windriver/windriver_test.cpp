@@ -59,12 +59,15 @@ void ExpectCommandControlsEnabled(const Client &client, bool enabled)
 }
 
 // Points the window at the server on this port and clicks 连接; true once
-// the list holds `entries` lines.
+// the list holds `entries` lines and the handler has come to its end, where
+// it disables 连接 (a click that comes while it runs is dropped).
 bool ClickConnect(const Client &client, std::uint16_t port, int entries)
 {
     SetText(client.port(), std::to_wstring(port));
     Click(client.button(L"连接"));
-    return WaitUntil([&] { return ListCount(client.list()) == entries; });
+    return WaitUntil([&] {
+        return ListCount(client.list()) == entries && !IsWindowEnabled(client.button(L"连接"));
+    });
 }
 
 // Clicks 退出; true when the program then ended with exit code 0.

@@ -152,4 +152,12 @@ void SetText(HWND edit, const std::wstring &text)
 
 void SelectItem(HWND combo, int position) { Ask(combo, CB_SETCURSEL, position); }
 
+void ShowDropDown(HWND combo, bool show) { Ask(combo, CB_SHOWDROPDOWN, show ? TRUE : FALSE); }
+
+int ComboRowHeight(HWND combo)
+{
+    const auto height = Ask(combo, CB_GETITEMHEIGHT, 0);
+    return height ? static_cast<int>(*height) : -1;
+}
+
 void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }

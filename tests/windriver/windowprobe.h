@@ -54,5 +54,10 @@ void SetText(HWND edit, const std::wstring &text);
 // Selects the combo box's item at this position (CB_SETCURSEL), which also
 // puts the item's text into its edit field.
 void SelectItem(HWND combo, int position);
+// Opens or closes the combo box's list (CB_SHOWDROPDOWN).
+void ShowDropDown(HWND combo, bool show);
+// The height of the combo box's list rows (CB_GETITEMHEIGHT); -1 when it did
+// not answer.
+int ComboRowHeight(HWND combo);
 // Clicks the button as the system does for a user's click (BM_CLICK).
 void Click(HWND button);

@@ -209,6 +209,30 @@ TEST(Commands, EachSendsItsLineAndWritesItsAnswerAboveIt)
     EXPECT_TRUE(ExitsWithZero(client));
 }
 
+// The open list shows every command, a row each: the themed combo box sizes
+// it by the rows it is told to show (up to eight), not by the window's height.
+TEST(Commands, TheOpenListShowsEveryCommandARowEach)
+{
+    ScriptedServer server({ScriptedServer::send(kGreeting)});
+    Client client;
+    ASSERT_NE(client.form, nullptr);
+    ASSERT_TRUE(ClickConnect(client, server.port(), 2));
+
+    const HWND combo = client.commands();
+    ShowDropDown(combo, true);
+    HWND list = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        list = client.program.findWindow(L"ComboLBox", nullptr);
+        return list != nullptr && IsWindowVisible(list);
+    })) << "the list did not open";
+    RECT inside{};
+    GetClientRect(list, &inside);
+    EXPECT_EQ(inside.bottom - inside.top,
+              static_cast<LONG>(ComboItems(combo).size()) * ComboRowHeight(combo));
+    ShowDropDown(combo, false);
+    EXPECT_TRUE(ExitsWithZero(client));
+}
+
 TEST(RefusedConnect, ShowsTheSocketErrorInABoxThatOkCloses)
 {
     Client client;

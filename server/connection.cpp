@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kLogLineMax = 200;
 constexpr std::size_t kDiscardChunk = 16384;
 // Input buffers that grew for a long line give their memory back once empty.
-constexpr std::size_t kKeepCapacity = 256;
+constexpr std::size_t kKeptInputCapacity = 256;
 
 std::string commandLogLine(const std::string &peer, std::string_view line)
 {
@@ -71,7 +71,7 @@ Connection::Answered Connection::answer(int budget, TimePoint now, ServerLog &lo
             return Answered::TooLong;  // over the limit: the client is refused
         }
         if (!line) {
-            in_.Trim(kKeepCapacity);
+            in_.Trim(kKeptInputCapacity);
             return Answered::NeedMore;
         }
         if (Sources::admitCommand(source_, now, log)) log.line(commandLogLine(peer_, *line));

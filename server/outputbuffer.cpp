@@ -6,7 +6,7 @@
 namespace {
 // An emptied buffer keeps this much; a larger one is given back, so that an
 // idle connection costs next to nothing.
-constexpr std::size_t kKeepCapacity = 4096;
+constexpr std::size_t kKeptOutputCapacity = 4096;
 constexpr std::size_t kFirstCapacity = 256;
 }  // namespace
 
@@ -30,7 +30,7 @@ void OutputBuffer::consume(std::size_t n)
     sentTotal_ += n;
     if (begin_ == end_) {
         begin_ = end_ = 0;
-        if (capacity_ > kKeepCapacity) {
+        if (capacity_ > kKeptOutputCapacity) {
             data_.reset();
             capacity_ = 0;
         }

@@ -60,10 +60,6 @@ void OnActivate(TForm::Native &form, bool active)
     }
 }
 
-// As the window first shows, before it is visible: each control fits the
-// settings the form gave it one by one, in one step, rather than after each
-// of them (a step that lays a control and its children out anew can be a
-// dozen round trips to the window system).
 // Gives a control's window a tab stop or takes it, where it differs.
 void SetTabStop(HWND window, bool tabStop)
 {
@@ -73,6 +69,10 @@ void SetTabStop(HWND window, bool tabStop)
     if (wanted != style) SetWindowLongPtrW(window, GWL_STYLE, wanted);
 }
 
+// As the window first shows, before it is visible: each control fits the
+// settings the form gave it one by one, in one step, rather than after each
+// of them (a step that lays a control and its children out anew can be a
+// dozen round trips to the window system).
 void FitControls(TForm::Native &form)
 {
     form.shownOnce = true;
@@ -80,8 +80,8 @@ void FitControls(TForm::Native &form)
 }
 
 // The messages about the window as a whole: its activation, the pointer's
-// shape, its first show, minimizing and closing. True when the message was handled, with its
-// result.
+// shape, its first show, minimizing and closing. True when the message was
+// handled, with its result.
 bool OnWindowMessage(TForm::Native &form, UINT message, WPARAM wParam, LRESULT &result)
 {
     result = 0;

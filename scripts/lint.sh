@@ -23,7 +23,7 @@ windows_build=build/win64-lint
 jobs=${LINT_JOBS:-$(nproc)}
 
 start=$SECONDS
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
+git ls-files -z '*.cpp' '*.h' | xargs -0 "clang-format-$LINT_LLVM_VERSION" --dry-run --Werror
 
 # Configures a tree from a preset, one compile a source; its output in a log
 # beside it, shown when it fails.
@@ -69,7 +69,7 @@ tidy() {
     local build=$1 root=$2 folders=$3 file patterns=()
     shift 3
     for file in "$@"; do patterns+=("^$(literal "$root/$file")\$"); done
-    run-clang-tidy-22 -p "$build" -j "$jobs" -quiet -hide-progress \
+    "run-clang-tidy-$LINT_LLVM_VERSION" -p "$build" -j "$jobs" -quiet -hide-progress \
         -header-filter="^$(literal "$root")/($folders)/[^/]*\.h\$" "${patterns[@]}"
 }
 

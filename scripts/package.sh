@@ -39,14 +39,12 @@ if [ -n "$hints" ]; then
     exit 1
 fi
 
-# The metadata as installed. Its id is the desktop entry's name, tcpclient,
-# not a reverse domain name (the project has no domain of its own): that is
-# AppStream's one complaint, told as a note.
+# The metadata as installed, the one file in its folder.
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
-appstreamcli validate --no-net --pedantic --override=cid-desktopapp-is-not-rdns=info \
-    "$unpacked/usr/share/metainfo/tcpclient.metainfo.xml"
+metainfo=("$unpacked"/usr/share/metainfo/*.metainfo.xml)
+appstreamcli validate --no-net --pedantic "${metainfo[@]}"
 
 # Docks that read desktop files name the program by the entry's Name: the
 # application title (the program file's name, tcpclient) in every locale,

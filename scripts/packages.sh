@@ -47,17 +47,21 @@ RUN_PACKAGES=(fonts-noto-cjk iproute2)
 # and its name server (scripts/offline.sh).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus xvfb x11-utils openbox
-               clang libclang-rt-14-dev ccache iproute2 python3)
+               clang libclang-rt-dev ccache iproute2 python3)
+# The one version of the formatter the code is formatted by and of the
+# clang-tidy of the static checks: Debian 12 and Debian 13 both carry 22 in
+# their security archives, and other versions format some lines otherwise.
+LINT_LLVM_VERSION=22
 # scripts/lint.sh: formatting, and the static checks with a clang-tidy that
 # skips the system's headers (a third of clang-tidy 14's time here).
 # The Windows sources are checked with the 64-bit Windows build's compile
 # commands, which cmake makes with the mingw-w64 compiler, over its headers.
-LINT_PACKAGES=(clang-format-14 clang-tidy-22 cmake ninja-build g++-mingw-w64-x86-64-posix)
+LINT_PACKAGES=("clang-format-$LINT_LLVM_VERSION" "clang-tidy-$LINT_LLVM_VERSION" cmake ninja-build g++-mingw-w64-x86-64-posix)
 # scripts/package.sh: the icons rendered at install time, and the checks of
 # the .deb it builds (appstream brings appstreamcli).
 PACKAGE_PACKAGES=(librsvg2-bin lintian desktop-file-utils appstream)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
-FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+FUZZ_PACKAGES=(clang libclang-rt-dev)
 # scripts/test-windows.sh: the 32- and 64-bit Windows builds (mingw-w64 with
 # posix threads), ImageMagick, which makes the program's icon resource from
 # app/icons, Info-ZIP's zip, which packs each build's zip, Wine for both

@@ -32,6 +32,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
+# What the tools need, set here rather than taken from the caller, whose
+# session may have neither: a UTF-8 locale (the X utilities print the
+# window's Chinese texts as escapes in the C locale) and a runtime folder of
+# the run's own.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+
 logs=build/test-logs
 # The steps' rows and the run's start live outside this process, so that the
 # run's second half, this script started anew in the offline namespace,
@@ -45,6 +52,8 @@ if [ -z "${TCPCLIENT_TEST_START:-}" ]; then
     : >"$rows"
     rm -f build/*/passed-on-retry.txt
 fi
+export XDG_RUNTIME_DIR=$PWD/build/test-runtime
+[ -n "${TCPCLIENT_TEST_STEPS:-}" ] || { rm -rf "$XDG_RUNTIME_DIR" && mkdir -p -m 0700 "$XDG_RUNTIME_DIR"; }
 
 add_row() { printf '%-40s %5s\n' "$1" "$2" >>"$rows"; }
 
@@ -91,6 +100,19 @@ step() {
     current=""
 }
 
+# The tests that ctest reports as not run (skipped, with their reason in the
+# step's log), each named once, on one line.
+did_not_run() {
+    cat "$logs"/*.log 2>/dev/null |
+        awk '/^The following tests did not run:/ { listing = 1; next }
+             listing && /^[[:space:]]+[0-9]+ - / {
+                 sub(/^[[:space:]]+[0-9]+ - /, ""); sub(/ \((Skipped|Disabled|Not Run)\)$/, "")
+                 sub(/  # GetParam\(\).*/, ""); if (!seen[$0]++) names = names (names ? ", " : "") $0
+                 next }
+             { listing = 0 }
+             END { print names }'
+}
+
 summary() {
     local status=$? retried passed
     [ -z "${lint_pid:-}" ] || kill -- "-$lint_pid" 2>/dev/null || true
@@ -102,6 +124,12 @@ summary() {
         echo "==== Passed only on the second try under Wine ($(dirname "$retried")):"
         cat "$retried"
     done
+    # What the run could not do here, a line each: the offline namespace
+    # (scripts/offline.sh), builds whose tests did not run, skipped tests.
+    [ -z "${TCPCLIENT_NETWORK_NOTE:-}" ] || echo "==== $TCPCLIENT_NETWORK_NOTE"
+    grep -h '^==== .*NOT RUN' "$logs"/*.log 2>/dev/null || true
+    not_run=$(did_not_run)
+    [ -z "$not_run" ] || echo "==== Tests that did not run: $not_run"
     if [ "$status" -ne 0 ]; then
         echo "==== FAILED${current:+ in the step \"$current\"} (exit status $status)"
         return
@@ -126,7 +154,7 @@ prepare_wow64() {
         echo "==== the WoW64 Wine could not be made (its output is in this step's log in $logs/)"
 }
 trap summary EXIT
-if [ -z "${TCPCLIENT_OFFLINE:-}" ]; then
+if [ -z "${TCPCLIENT_TEST_STEPS:-}" ]; then
     packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}"
               "${PACKAGE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}")
     mapfile -t missing < <(missing_packages "${packages[@]}")
@@ -148,8 +176,13 @@ if [ -z "${TCPCLIENT_OFFLINE:-}" ]; then
 
     # 2. The rest of the run, the steps below, in the offline namespace (the
     # exit trap does not run on exec: the second half prints the summary).
-    exec scripts/offline.sh bash scripts/test.sh "$@"
+    exec scripts/offline.sh env TCPCLIENT_TEST_STEPS=1 bash scripts/test.sh "$@"
 fi
+case ${TCPCLIENT_NETWORK_NOTE:-} in
+"") ;;
+NOT*) add_row "offline namespace: NONE (see below)" "-" ;;
+*) add_row "offline namespace: network only (below)" "-" ;;
+esac
 
 # The steps, which need nothing from outside this machine.
 jobs=$(nproc)

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "completedrun.h"
 #include "idtcpclient.h"
 #include "loopback.h"
 #include "responder.h"
@@ -127,7 +128,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            if (!IsCompletedRepetition(run)) continue;
             times[run.run_name.function_name + " real"].push_back(run.GetAdjustedRealTime());
             times[run.run_name.function_name + " CPU"].push_back(run.GetAdjustedCPUTime());
         }

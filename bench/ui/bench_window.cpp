@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "completedrun.h"
 #include "fMain.h"
 #include "idtcpclient.h"
 #include "linelistview.h"
@@ -197,7 +198,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (IsCompletedRepetition(run))
                 times_[CaseName(run)].push_back(run.GetAdjustedRealTime());
         ConsoleReporter::ReportRuns(runs);
     }

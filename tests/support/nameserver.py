@@ -1,21 +1,23 @@
 #!/usr/bin/python3
 """The name server of the tests' offline namespace (scripts/offline.sh).
 
-Answers every query over UDP on 127.0.0.1 port 53 from a table of its own and
-asks no one: tcpclient.test and 测试.tcpclient.test have the address
+Answers every query over UDP on port 53 of 127.0.0.1 (and of each further
+address given) from a table of its own and asks no one: tcpclient.test and 测试.tcpclient.test have the address
 127.0.0.1, and no other name exists (NXDOMAIN). So a test can go through the
 system's real lookup, both to an unknown name and to a known one, and get
 the same answer on every machine, with nothing sent off it. A query it
 cannot read gets no answer; the resolver's own time limit (resolv.conf)
 bounds the wait for it.
 
-Usage: nameserver.py READY_FILE
+Usage: nameserver.py READY_FILE [ADDRESS...]
+Listens on 127.0.0.1 without ADDRESS, else on each ADDRESS (IPv4 or IPv6).
 Writes READY_FILE once it listens, then serves until it is killed or its
 parent ends (checked every second), so a run killed outright leaves none
 behind.
 """
 
 import os
+import select
 import socket
 import struct
 import sys
@@ -72,19 +74,20 @@ def answer(query):
 
 def main():
     parent = os.getppid()
-    server = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    server.bind(("127.0.0.1", 53))
-    server.settimeout(1)
+    servers = []
+    for address in sys.argv[2:] or ["127.0.0.1"]:
+        server = socket.socket(socket.AF_INET6 if ":" in address else socket.AF_INET, socket.SOCK_DGRAM)
+        server.bind((address, 53))
+        servers.append(server)
     with open(sys.argv[1], "w"):
         pass
     while os.getppid() == parent:
-        try:
+        readable, _, _ = select.select(servers, [], [], 1)
+        for server in readable:
             query, peer = server.recvfrom(512)
-        except TimeoutError:
-            continue
-        reply = answer(query)
-        if reply is not None:
-            server.sendto(reply, peer)
+            reply = answer(query)
+            if reply is not None:
+                server.sendto(reply, peer)
 
 
 if __name__ == "__main__":

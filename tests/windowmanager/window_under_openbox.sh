@@ -11,6 +11,9 @@ readonly caption="基于tcp的简单客户/服务器程序－客户端"
 # The title of a program file named tcpclient.
 readonly title="tcpclient"
 readonly tries=100 # every wait below: at most 100 looks, 0.1 s apart
+# xprop prints a UTF-8 property as text only in a UTF-8 locale (in the C
+# locale, as octal escapes), whatever locale the caller has.
+export LC_ALL=C.UTF-8
 
 for tool in openbox xprop xwininfo; do
     command -v "$tool" >/dev/null || {

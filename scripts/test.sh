@@ -180,8 +180,8 @@ if [ -z "${TCPCLIENT_TEST_STEPS:-}" ]; then
 fi
 case ${TCPCLIENT_NETWORK_NOTE:-} in
 "") ;;
-NOT*) add_row "offline namespace: NONE (see below)" "-" ;;
-*) add_row "offline namespace: network only (below)" "-" ;;
+NOT*) add_row "offline: NOT cut off (see below)" "-" ;;
+*) add_row "offline: network namespace only" "-" ;;
 esac
 
 # The steps, which need nothing from outside this machine.

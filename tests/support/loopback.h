@@ -56,7 +56,8 @@ void ResetOnClose(TestSocket s);
 void Close(TestSocket s);
 // The system's text for the error of the last failed call.
 std::string LastErrorText();
-// A loopback port with nothing listening on it: bound, then closed.
+// A loopback port with nothing listening on it, reserved for the rest of
+// the program: bound, never listening.
 std::uint16_t UnusedPort();
 
 }  // namespace TestSockets

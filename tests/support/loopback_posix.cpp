@@ -121,7 +121,10 @@ std::uint16_t UnusedPort()
     sockaddr_in addr{};
     const int fd = BindLoopback(addr);
     if (fd < 0) throw std::runtime_error("cannot bind a socket to 127.0.0.1");
-    ::close(fd);  // bound but never listening: nothing accepts on this port
+    // Left bound, never listening, until the program ends: a connect to the
+    // port is refused, and neither another test's server nor a connect's
+    // own end (which, given this port, would connect to itself) can take it
+    // in the meantime.
     return ntohs(addr.sin_port);
 }
 

@@ -132,7 +132,8 @@ std::uint16_t UnusedPort()
     sockaddr_in addr{};
     const SOCKET s = BindLoopback(addr);
     if (s == INVALID_SOCKET) throw std::runtime_error("cannot bind a socket to 127.0.0.1");
-    ::closesocket(s);  // bound but never listening: nothing accepts on this port
+    // Left bound, never listening, until the program ends: a connect to the
+    // port is refused, and no other socket can take it in the meantime.
     return ntohs(addr.sin_port);
 }
 

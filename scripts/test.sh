@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then, cut off from every network but the
 # machine's loopback (scripts/offline.sh), so that a test which reaches
-# further fails:
+# further fails (where no namespace can be made, as for a container's root,
+# the steps run as they are, and the last lines say so and name the tests
+# that did not run):
 # - lints (scripts/lint.sh: the formatting, the code that must build
 #   without Qt, clang-tidy over the Linux and the 64-bit Windows sources)
 #   beside every other step, at the lowest priority, so that it takes the
@@ -114,7 +116,7 @@ did_not_run() {
 }
 
 summary() {
-    local status=$? retried passed
+    local status=$? retried passed skipped not_run
     [ -z "${lint_pid:-}" ] || kill -- "-$lint_pid" 2>/dev/null || true
     echo "==== Step times"
     cat "$rows"
@@ -140,7 +142,13 @@ summary() {
     passed=$(cat "$logs"/*.log |
         sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/p' |
         awk '{ passed += $2 - $1 } END { print passed + 0 }')
-    echo "tests: $passed passed, 0 failed"
+    # ctest counts a skipped test among those that passed.
+    skipped=$(cat "$logs"/*.log | grep -c -- '\*\*\*Skipped' || true)
+    if [ "$skipped" -gt 0 ]; then
+        echo "tests: $((passed - skipped)) passed, $skipped skipped (named above), 0 failed"
+    else
+        echo "tests: $passed passed, 0 failed"
+    fi
 }
 
 # 1. Outside the offline namespace: the packages and whatever else needs the

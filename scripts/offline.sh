@@ -42,7 +42,11 @@ case "${1:-}" in
     if unshare "${as_root[@]}" --net --mount true 2>/dev/null; then
         exec unshare "${as_root[@]}" --net --mount "$0" --inside "$@"
     fi
-    why_not_mount=$(refusal "${as_root[@]}" --net --mount)
+    if unshare "${as_root[@]}" --mount --propagation unchanged true 2>/dev/null; then
+        why_not_mount="/ is no mount point here, as in a chroot, so no mount namespace's mounts can be kept from the machine's"
+    else
+        why_not_mount=$(refusal "${as_root[@]}" --net --mount)
+    fi
     if unshare "${as_root[@]}" --net true 2>/dev/null; then
         export TCPCLIENT_NETWORK_NOTE="cut off by a network namespace alone (no mount namespace: $why_not_mount)"
         exec unshare "${as_root[@]}" --net "$0" --inside-net "$@"

@@ -100,7 +100,8 @@ port_listeners() {
 # Stops with a message that names the program holding the port, if ss can.
 refuse_taken_port() {
     local listeners=$1 holders
-    holders=$(grep -o 'users:(([^)]*))' <<<"$listeners" |
+    # Without ss the line names no program, and grep finds nothing.
+    holders=$({ grep -o 'users:(([^)]*))' <<<"$listeners" || true; } |
         sed -E 's/users:\(\("([^"]*)",pid=([0-9]+).*/\1 (pid \2)/' | sort -u | paste -sd ',' -)
     echo "run.sh: port $port is already taken${holders:+ by $holders}." >&2
     [ -n "$holders" ] || echo "run.sh: (ss -ltnp, run as root, shows which program holds it)" >&2

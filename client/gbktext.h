@@ -13,7 +13,9 @@
 //
 // Neither direction otherwise fails or stops early:
 // - a character that GBK cannot express is sent as "?", as Windows does for
-//   characters missing from a code page;
+//   characters missing from a code page, and so is each malformed UTF-8
+//   sequence (one "?" for each, as Utf8SequenceLength in utf16text.h
+//   counts them), with everything after it kept;
 // - bytes that are not valid GBK are shown as U+FFFD, one per byte.
 std::string Utf8ToGbk(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);

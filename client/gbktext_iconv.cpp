@@ -5,6 +5,7 @@
 
 #include "exception.h"
 #include "gbktext.h"
+#include "utf16text.h"
 
 namespace {
 
@@ -55,15 +56,6 @@ private:
     iconv_t cd_;
 };
 
-// Length of the UTF-8 sequence that starts with lead (1 for a stray byte).
-size_t Utf8SequenceLength(unsigned char lead)
-{
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    return 1;
-}
-
 void WriteReplacementCharacter(std::string &out, unsigned char) { out.append(kReplacementUtf8); }
 
 // Each direction's descriptor, opened once per thread on first use: an iconv
@@ -108,31 +100,41 @@ size_t FindTagCharacter(std::string_view utf8)
     return std::string_view::npos;
 }
 
-// Each character without a GBK form is skipped whole and sent as "?".
-void ConvertToGbk(Converter &cd, std::string_view utf8, std::string &out)
+// Converts well-formed UTF-8: each character without a GBK form is skipped
+// whole and sent as "?".
+void ConvertCharacters(Converter &cd, std::string_view utf8, std::string &out)
 {
     while (cd.convert(utf8, out) != 0) {
-        const size_t skip = Utf8SequenceLength(static_cast<unsigned char>(utf8.front()));
-        utf8.remove_prefix(std::min(skip, utf8.size()));
+        utf8.remove_prefix(Utf8SequenceLength(utf8, 0));
         out += '?';
     }
 }
 
+// As ConvertCharacters; GBK has no tag characters either, and each is sent
+// as "?" too.
+void ConvertWellFormed(Converter &cd, std::string_view utf8, std::string &out)
+{
+    for (size_t tag = FindTagCharacter(utf8); tag != std::string_view::npos;
+         tag = FindTagCharacter(utf8)) {
+        ConvertCharacters(cd, utf8.substr(0, tag), out);
+        out += '?';
+        utf8.remove_prefix(tag + 4);
+    }
+    ConvertCharacters(cd, utf8, out);
+}
+
 }  // namespace
 
+// iconv is handed well-formed runs only: what it does with a malformed
+// sequence (how far it skips, what it lets through) is its own, and each of
+// them is one "?" here, as in the Windows converter.
 std::string Utf8ToGbk(std::string_view utf8)
 {
     Converter &cd = ToGbk();
     std::string out;
     out.reserve(utf8.size());
-    // GBK has no tag characters either: each is sent as "?".
-    for (size_t tag = FindTagCharacter(utf8); tag != std::string_view::npos;
-         tag = FindTagCharacter(utf8)) {
-        ConvertToGbk(cd, utf8.substr(0, tag), out);
-        out += '?';
-        utf8.remove_prefix(tag + 4);
-    }
-    ConvertToGbk(cd, utf8, out);
+    ForEachUtf8Run(
+        utf8, [&](std::string_view run) { ConvertWellFormed(cd, run, out); }, [&] { out += '?'; });
     return out;
 }
 

@@ -1,7 +1,8 @@
 // The GBK converter over the code page functions of Windows (code page 936).
 // The results match the iconv converter byte for byte: one U+FFFD (or what
 // the caller writes) per byte that starts no valid character, one "?" per
-// character, or per malformed UTF-8 sequence, that GBK cannot express.
+// character that GBK cannot express and one per malformed UTF-8 sequence
+// (Utf8SequenceLength, the rule both converters share).
 
 #include <windows.h>
 
@@ -9,6 +10,7 @@
 
 #include "exception.h"
 #include "gbktext.h"
+#include "utf16text.h"
 
 namespace {
 
@@ -62,15 +64,6 @@ bool AppendNarrow(UINT codePage, const std::wstring &wide, std::string &out)
     return true;
 }
 
-// Length of the UTF-8 sequence that starts with lead (1 for a stray byte).
-std::size_t Utf8SequenceLength(unsigned char lead)
-{
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    return 1;
-}
-
 // Converts one character at the front of gbk (two bytes, else one) and
 // returns how many bytes it took; 0 when no character starts there.
 std::size_t ConvertOneGbkCharacter(std::string_view gbk, std::wstring &wide, std::string &out)
@@ -86,25 +79,33 @@ std::size_t ConvertOneGbkCharacter(std::string_view gbk, std::wstring &wide, std
 
 void WriteReplacementCharacter(std::string &out, unsigned char) { out.append(kReplacementUtf8); }
 
-}  // namespace
-
-std::string Utf8ToGbk(std::string_view utf8)
+// Converts well-formed UTF-8: whole where it can, else character by
+// character, each without a GBK form sent as "?".
+void ConvertWellFormed(std::string_view utf8, std::wstring &wide, std::string &out)
 {
-    std::wstring wide;
-    std::string out;
-    // Most texts convert whole; only a text with a flaw goes piece by piece.
-    if (ToWide(CP_UTF8, utf8, wide) && AppendNarrow(kWireCodePage, wide, out)) return out;
-    out.clear();
-    out.reserve(utf8.size());
+    if (ToWide(CP_UTF8, utf8, wide) && AppendNarrow(kWireCodePage, wide, out)) return;
     while (!utf8.empty()) {
-        const auto lead = static_cast<unsigned char>(utf8.front());
-        const std::size_t length = std::min(Utf8SequenceLength(lead), utf8.size());
+        const std::size_t length = Utf8SequenceLength(utf8, 0);
         if (!ToWide(CP_UTF8, utf8.substr(0, length), wide) ||
             !AppendNarrow(kWireCodePage, wide, out)) {
             out += '?';
         }
         utf8.remove_prefix(length);
     }
+}
+
+}  // namespace
+
+// Windows is handed well-formed runs only, and each malformed sequence
+// between them is one "?", as in the iconv converter.
+std::string Utf8ToGbk(std::string_view utf8)
+{
+    std::wstring wide;
+    std::string out;
+    out.reserve(utf8.size());
+    ForEachUtf8Run(
+        utf8, [&](std::string_view run) { ConvertWellFormed(run, wide, out); },
+        [&] { out += '?'; });
     return out;
 }
 

@@ -7,26 +7,72 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// What the bytes at text[at] hold by the table of well-formed UTF-8: how
+// many of them fit the start of a character, and whether that start is a
+// whole character.
+struct Utf8Scan {
+    std::size_t fitted = 0;
+    bool complete = false;
+    char32_t code = 0;
+};
+
+Utf8Scan ScanUtf8At(std::string_view text, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return {1, true, lead};
+    // The length a lead byte announces, and the range its second byte must
+    // fall in: the narrower ranges shut out overlong forms (E0, F0),
+    // surrogates (ED) and code points beyond U+10FFFF (F4).
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return {1, false, 0};  // a continuation byte, C0, C1 or F5 to FF
+    }
+    Utf8Scan scan{1, false, static_cast<char32_t>(lead & (0x7F >> length))};
+    for (; scan.fitted < length && at + scan.fitted < text.size(); ++scan.fitted) {
+        const auto next = static_cast<unsigned char>(text[at + scan.fitted]);
+        const bool second = scan.fitted == 1;
+        if (next < (second ? low : 0x80) || next > (second ? high : 0xBF)) break;
+        scan.code = (scan.code << 6) | (next & 0x3F);
+    }
+    scan.complete = scan.fitted == length;
+    return scan;
+}
+
 }  // namespace
 
 std::size_t DecodeUtf8At(std::string_view text, std::size_t at, char32_t &c)
 {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
+    const Utf8Scan scan = ScanUtf8At(text, at);
+    if (!scan.complete) return 0;
+    c = scan.code;
+    return scan.fitted;
+}
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at)
+{
+    return ScanUtf8At(text, at).fitted;
+}
+
+std::size_t WellFormedUtf8Length(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const Utf8Scan scan = ScanUtf8At(text, at);
+        if (!scan.complete) break;
+        at += scan.fitted;
     }
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || at + length > text.size()) return 0;
-    c = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (next & 0x3F);
-    }
-    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kShortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return length;
+    return at;
 }
 
 void AppendUtf8(std::string &out, char32_t c)
@@ -48,12 +94,10 @@ std::u16string Utf16FromUtf8(std::string_view utf8)
     std::u16string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
-        // A sequence that is no character reads as U+FFFD and uses up only
-        // its first byte.
+        // A malformed sequence reads as one U+FFFD.
         char32_t code = 0;
-        const std::size_t length = DecodeUtf8At(utf8, pos, code);
-        if (length == 0) code = kReplacement;
-        pos += length == 0 ? 1 : length;
+        if (DecodeUtf8At(utf8, pos, code) == 0) code = kReplacement;
+        pos += Utf8SequenceLength(utf8, pos);
         if (code < 0x10000) {
             out += static_cast<char16_t>(code);
         } else {

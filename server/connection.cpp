@@ -12,17 +12,9 @@
 #include "gbk.h"
 
 namespace {
-// Bytes of a client's line shown in the log.
-constexpr std::size_t kLogLineMax = 200;
 constexpr std::size_t kDiscardChunk = 16384;
 // Input buffers that grew for a long line give their memory back once empty.
 constexpr std::size_t kKeptInputCapacity = 256;
-
-std::string commandLogLine(const std::string &peer, std::string_view line)
-{
-    return peer + " command \"" + gbkForLog(line.substr(0, kLogLineMax)) +
-           (line.size() > kLogLineMax ? "...\"" : "\"");
-}
 }  // namespace
 
 Connection::Connection(std::uint64_t id, UniqueFd fd, std::string peer, Sources::Source &source,

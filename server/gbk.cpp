@@ -4,6 +4,9 @@
 
 namespace {
 
+// Bytes of a client's line shown in the log.
+constexpr std::size_t kLogLineMax = 200;
+
 void appendEscaped(std::string &out, unsigned char byte)
 {
     char hex[5];
@@ -31,4 +34,10 @@ std::string gbkForLog(std::string_view gbk)
         }
     }
     return out;
+}
+
+std::string commandLogLine(std::string_view peer, std::string_view line)
+{
+    return std::string(peer) + " command \"" + gbkForLog(line.substr(0, kLogLineMax)) +
+           (line.size() > kLogLineMax ? "...\"" : "\"");
 }

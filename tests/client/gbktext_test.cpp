@@ -68,10 +68,69 @@ TEST(GbkText, EncodesToGbkWithQuestionMarkForTheRest)
         {"Hangul, not in GBK", "a한b", "a?b"},
         {"private use character", "a\xEE\x80\x80z", "a?z"},
         {"emoji, four bytes", "a\xF0\x9F\x98\x80z", "a?z"},
-        {"a stray continuation byte", "a\x80z", "a?z"},
-        {"a sequence cut at the end", "a\xE4\xB8", "a?"},
-        {"0xFF", "\xFF", "?"},
         {"empty", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk);
+    }
+}
+
+// One "?" for each malformed sequence, its maximal subpart: the longest
+// start of a well-formed character (a lead byte that can begin one, and the
+// continuation bytes it may take next), else one byte. Whatever follows is
+// kept.
+TEST(GbkText, OneQuestionMarkForEachMalformedSequence)
+{
+    const struct {
+        const char *name;
+        std::string utf8;
+        std::string gbk;
+    } cases[] = {
+        {"a stray continuation byte", "a\x80z", "a?z"},
+        {"two stray continuation bytes", "a\x80\xBFz", "a??z"},
+        {"a sequence cut at the end", "a\xE4\xB8", "a?"},
+        {"a lead byte before letters",
+         "\xE4"
+         "ABcd",
+         "?ABcd"},
+        {"a two-byte lead before letters",
+         "\xC3"
+         "Acd",
+         "?Acd"},
+        {"0xFF before letters",
+         "\xFF"
+         "ABcd",
+         "?ABcd"},
+        {"F5, never a lead",
+         "\xF5\x80\x80\x80"
+         "a",
+         "????a"},
+        {"a three-byte start cut by a character",
+         "\xE4\xB8"
+         "\xE4\xBD\xA0",
+         "?\xC4\xE3"},
+        {"a four-byte start cut by ASCII",
+         "\xF0\x9F\x98"
+         "x",
+         "?x"},
+        {"C0, an overlong lead", "\xC0\xAF", "??"},
+        {"an overlong three-byte form", "\xE0\x80\xAF", "???"},
+        {"a surrogate",
+         "\xED\xA0\x80"
+         "a",
+         "???a"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????"},
+        {"the highest code point, a character", "\xF4\x8F\xBF\xBF", "?"},
+        {"a flaw between Chinese characters",
+         "\xE4\xBD\xA0\xE5\xA5"
+         "\xE5\xA5\xBD",
+         "\xC4\xE3?\xBA\xC3"},
+        {"a tag character after a flaw",
+         "\xE4"
+         "\xF3\xA0\x80\x81"
+         "b",
+         "??b"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,7 +5,8 @@
 namespace {
 
 // Each case both ways where the UTF-8 is well formed; text that is not
-// becomes U+FFFD one bad byte (or lone surrogate) at a time.
+// becomes one U+FFFD for each malformed sequence (its maximal subpart) or
+// lone surrogate.
 TEST(Utf16Text, ConvertsBothWays)
 {
     const struct {
@@ -24,7 +25,13 @@ TEST(Utf16Text, ConvertsBothWays)
          "a\x80"
          "b",
          u"a\uFFFDb", false},
-        {"cut short", "a\xE6\xB5", u"a\uFFFD\uFFFD", false},
+        {"cut short", "a\xE6\xB5", u"a\uFFFD", false},
+        {"cut short before letters",
+         "\xE6"
+         "ab",
+         u"\uFFFDab", false},
+        {"four-byte start cut by a character", "\xF0\x9F\x98\xE6\xB5\x8B", u"\uFFFD\u6D4B", false},
+        {"F5, never a lead", "\xF5\x80", u"\uFFFD\uFFFD", false},
         {"overlong", "\xC0\xAF", u"\uFFFD\uFFFD", false},
         {"overlong three", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD", false},
         {"surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", false},

@@ -1,6 +1,8 @@
 // Both directions of the GBK conversion on any bytes: the decoder always
-// gives valid UTF-8, the encoder always gives bytes the decoder accepts, and
-// encoding then decoding keeps the number of characters.
+// gives valid UTF-8, the encoder always gives bytes the decoder accepts,
+// encoding then decoding keeps the number of characters, and the encoder
+// writes one "?" for each malformed UTF-8 sequence (its maximal subpart) and
+// keeps all that follows: a text converts as its characters do one by one.
 
 #include <algorithm>
 #include <optional>
@@ -8,6 +10,7 @@
 
 #include "fuzztarget.h"
 #include "gbktext.h"
+#include "utf8reference.h"
 
 namespace {
 
@@ -15,53 +18,8 @@ namespace {
 // surrogates, nothing above U+10FFFF), or nullopt.
 std::optional<std::size_t> Utf8CharacterCount(std::string_view text)
 {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++count) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-        if (lead < 0x80) {
-            length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return std::nullopt;
-        }
-        if (text.size() - i < length) return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return std::nullopt;
-        }
-        i += length;
-    }
-    return count;
-}
-
-void AppendUtf8(std::string &out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    if (!Utf8Reference::IsWellFormed(text)) return std::nullopt;
+    return Utf8Reference::Units(text).size();
 }
 
 // Valid UTF-8 made from any bytes, three per character, so the round trip is
@@ -89,7 +47,7 @@ std::string Utf8FromBytes(std::string_view bytes)
                 break;
         }
         if (cp >= 0xD800 && cp <= 0xDFFF) cp -= 0x800;  // no surrogates
-        AppendUtf8(text, cp);
+        Utf8Reference::Append(text, cp);
     }
     return text;
 }
@@ -113,9 +71,23 @@ void CheckDecode(std::string_view gbk)
     FUZZ_CHECK(Utf8CharacterCount(withoutMarks) == *characters - invalidBytes);
 }
 
+// Character by character: each well-formed one as it converts alone, each
+// malformed sequence one "?", nothing after a flaw lost.
+std::string EncodedUnitByUnit(std::string_view utf8)
+{
+    std::string gbk;
+    std::size_t at = 0;
+    for (const Utf8Reference::Unit &unit : Utf8Reference::Units(utf8)) {
+        gbk += unit.valid ? Utf8ToGbk(utf8.substr(at, unit.length)) : "?";
+        at += unit.length;
+    }
+    return gbk;
+}
+
 void CheckEncode(std::string_view utf8)
 {
     const std::string gbk = Utf8ToGbk(utf8);
+    FUZZ_CHECK(gbk == EncodedUnitByUnit(utf8));
     invalidBytes = 0;
     const std::string back = GbkToUtf8(gbk, CountInvalid);
     FUZZ_CHECK(invalidBytes == 0);
@@ -146,5 +118,13 @@ std::vector<std::string> FuzzSeeds()
             "\xF0\x9F\x98\x80\xE4\x41\x42\xED\xA0\x80",  // emoji, broken and surrogate UTF-8
             "a\xF3\xA0\x80\x81"
             "b",  // a tag character, which GBK lacks
-            std::string("a\0b", 3)};
+            std::string("a\0b", 3),
+            // Malformed sequences with letters after them.
+            "\xE4"
+            "ABcd",
+            "\xC3"
+            "Acd\xFF"
+            "AB",
+            "\xF0\x9F\x98"
+            "x\xE0\x80\xAF\xF4\x90\x80\x80\xF5"};
 }

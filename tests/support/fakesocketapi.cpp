@@ -20,6 +20,7 @@ struct State {
     int connectWaits = -1;  // -1: connects complete at once
     std::deque<FakeSocketApi::Chunk> script;
     std::size_t sendLimit = 0;
+    int blockedSends = 0;
     std::string_view forever;
     std::size_t foreverPos = 0;
     long long nextHandle = 3;
@@ -117,6 +118,7 @@ void SetReadable(bool readable) { S().readable = readable; }
 void Script(std::vector<Chunk> chunks) { S().script.assign(chunks.begin(), chunks.end()); }
 void Append(Chunk chunk) { S().script.push_back(std::move(chunk)); }
 void SetSendLimit(std::size_t n) { S().sendLimit = n; }
+void BlockSends(int n) { S().blockedSends = n; }
 
 void HoldLookups()
 {
@@ -139,6 +141,12 @@ bool WaitForLookupsStarted(int count, std::chrono::milliseconds limit)
 bool WaitForLookupsEnded(int count, std::chrono::milliseconds limit)
 {
     return WaitForLookups(&Lookups::ended, count, limit);
+}
+
+bool WaitForLookupsIdle(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(L().mutex);
+    return L().changed.wait_for(lock, limit, [] { return L().ended == L().started; });
 }
 
 std::u16string LastLookupHost()
@@ -237,6 +245,10 @@ int Send(SocketHandle s, const char *data, std::size_t len, std::size_t &sent)
     ++S().counters.sends;
     sent = 0;
     if (const int err = ErrorOf(Call::Send)) return err;
+    if (S().blockedSends > 0) {
+        --S().blockedSends;
+        return Wsa::EWouldBlock;
+    }
     sent = S().sendLimit == 0 ? len : std::min(len, S().sendLimit);
     S().counters.sent.append(data, sent);
     return 0;

@@ -70,12 +70,17 @@ void ReleaseLookups();
 // true once they have. Safe from any thread.
 bool WaitForLookupsStarted(int count, std::chrono::milliseconds limit);
 bool WaitForLookupsEnded(int count, std::chrono::milliseconds limit);
+// Wait (bounded by limit) until every lookup that has started has ended.
+bool WaitForLookupsIdle(std::chrono::milliseconds limit);
 // The name the last lookup was given, as the system's lookup would read it.
 std::u16string LastLookupHost();
 // Adds one chunk after those still to come.
 void Append(Chunk chunk);
 // Each send takes at most n bytes (0: all it is given).
 void SetSendLimit(std::size_t n);
+// The next n sends move nothing and report EWouldBlock, as a send whose
+// slice (SetIoSlice) ran out.
+void BlockSends(int n);
 // Every receive takes up to the rest of block, round and round, for ever.
 void FeedForever(std::string_view block);
 const Counters &Stats();

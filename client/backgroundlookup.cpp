@@ -13,17 +13,34 @@ BackgroundLookup::BackgroundLookup(const std::u16string &host)
         outcome.error = SocketApi::LookupIPv4(host, outcome.address);
         done.set_value(outcome);
     };
+    // The thread begins its lookup only once it has been detached, so it
+    // never ends before its detach. The threads library of mingw-w64
+    // (winpthreads, linked in) hands the record of a thread that has already
+    // ended back to its pool when that thread is detached, while the ending
+    // thread may still write through it: the next thread made can then lose
+    // its start routine, and never run (a connect that waits for ever) or
+    // run from address 0.
+    const auto onceDetached = [lookUp](std::future<void> detached, std::promise<Outcome> done) {
+        detached.wait();
+        lookUp(std::move(done));
+    };
+    std::promise<void> detached;
     std::promise<Outcome> done;
     outcome_ = done.get_future();
+    std::thread thread;
     try {
-        std::thread(lookUp, std::move(done)).detach();
+        thread = std::thread(onceDetached, detached.get_future(), std::move(done));
     } catch (const std::system_error &) {
         // No thread to be had: look up on the caller's thread, which then
         // cannot leave the lookup until it ends.
         std::promise<Outcome> here;
         outcome_ = here.get_future();
         lookUp(std::move(here));
+        return;
     }
+    // A thread just made, which cannot have ended yet, detaches.
+    thread.detach();
+    detached.set_value();
 }
 
 bool BackgroundLookup::WaitFor(int ms)

@@ -84,6 +84,21 @@ int Transfer(SOCKET s, bool forReceive, Call call, std::size_t &moved)
     return 0;
 }
 
+// Whether the connection of a socket whose receive has just read its end
+// was reset. Windows fails that receive with WSAECONNRESET itself, but
+// Wine 8 reads a reset that its server saw before the receive (after a
+// select, or a receive made a while later) as the peer's close; its poll
+// still tells the two apart: POLLERR after a reset, only POLLHUP after a
+// close.
+bool WasReset(SOCKET s)
+{
+    if (ws.WSAPoll == nullptr) return false;
+    WSAPOLLFD entry{};
+    entry.fd = s;
+    entry.events = POLLRDNORM;
+    return ws.WSAPoll(&entry, 1, 0) == 1 && (entry.revents & POLLERR) != 0;
+}
+
 // The system's text for an error number, in UTF-8, without the line break
 // that ends it; empty when the system has none.
 std::string SystemErrorText(int code)
@@ -259,8 +274,10 @@ int WaitReadable(SocketHandle s, int timeoutMs, bool &ready)
 
 int Receive(SocketHandle s, char *data, std::size_t len, std::size_t &received)
 {
-    return Transfer(
+    const int err = Transfer(
         Native(s), true, [&] { return ws.recv(Native(s), data, AtMostInt(len), 0); }, received);
+    if (err == 0 && received == 0 && len > 0 && WasReset(Native(s))) return WSAECONNRESET;
+    return err;
 }
 
 void ShutdownSend(SocketHandle s) { ws.shutdown(Native(s), SD_SEND); }

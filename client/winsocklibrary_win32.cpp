@@ -31,6 +31,9 @@ bool ResolveAll(HMODULE module)
            Resolve(module, "closesocket", ws.closesocket);
 }
 
+// The functions a system may lack: each stays null there.
+void ResolveOptional(HMODULE module) { Resolve(module, "WSAPoll", ws.WSAPoll); }
+
 // The library's state. Only trivially destructible members, under a lock
 // that needs no destruction: a left lookup thread may still take and drop
 // its hold while the process ends, after every destructor has run.
@@ -88,6 +91,7 @@ int LoadWinsock()
         g_library.module = LoadLibraryW(L"WS2_32.DLL");
         if (g_library.module == nullptr) return static_cast<int>(GetLastError());
         if (!ResolveAll(g_library.module)) return Release(static_cast<int>(GetLastError()));
+        ResolveOptional(g_library.module);
     }
     WSADATA data{};
     if (const int rc = ws.WSAStartup(MAKEWORD(2, 2), &data)) return Release(rc);

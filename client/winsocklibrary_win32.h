@@ -30,6 +30,8 @@ struct WinsockFunctions {
     decltype(&::recv) recv = nullptr;
     decltype(&::shutdown) shutdown = nullptr;
     decltype(&::closesocket) closesocket = nullptr;
+    // Optional: null where the system lacks it (before Vista).
+    decltype(&::WSAPoll) WSAPoll = nullptr;
 };
 
 // Filled once, before the first socket exists, and only read afterwards

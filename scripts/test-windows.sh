@@ -11,11 +11,9 @@
 # (tests/windriver/prefix.reg); the prefix is gone at the end together with the
 # Wine server that serves it.
 #
-# A failing test runs once more before it counts as failed: now and then
-# Wine's own server takes a socket's pending reset before the program's
-# receive does, which then reads a graceful close. Every test that passed
-# only on that second try is named on the terminal and in
-# build/<preset>/passed-on-retry.txt, so a real flake cannot hide behind it.
+# Every test runs once: a test that fails has failed. Only a start that
+# Wine ended before the program ran any of its code is made again
+# (scripts/wine-run.sh), and each such is named at the end.
 #
 # The host's Wine runs a 32-bit program only where the kernel runs 32-bit
 # Linux programs (its IA-32 emulation). Where it does not, the tests run
@@ -43,9 +41,9 @@ wine_log=build/wine-prefix.log
 session=""
 close_session() {
     [ -n "$session" ] || return 0
-    if [ -s "$WINEPREFIX/wow64-reruns" ]; then
-        echo "==== Ran once more after the WoW64 Wine died in its teardown (scripts/wow64-wine.sh):"
-        cat "$WINEPREFIX/wow64-reruns"
+    if [ -s "$WINEPREFIX/never-started" ]; then
+        echo "==== Started once more, Wine having ended them before the program ran (no start marker; scripts/wine-run.sh):"
+        cat "$WINEPREFIX/never-started"
     fi
     close_wine_session
     session=""
@@ -93,22 +91,13 @@ else
     fi
 fi
 
-# Runs one Windows build's tests under the Wine named, each failure once
-# more; told none, runs nothing.
+# Runs one Windows build's tests under the Wine named; told none, runs
+# nothing.
 run_tests() {
-    local preset=$1 wine=$2 build=build/$1 start=$SECONDS
+    local preset=$1 wine=$2 start=$SECONDS
     [ "$wine" != none ] || return 0
     use_wine "$wine"
-    rm -f "$build/passed-on-retry.txt"
-    if ! ctest --preset "$preset" -j "$jobs"; then
-        local failed=() list=$build/Testing/Temporary/LastTestsFailed.log
-        [ -s "$list" ] || return 1 # no test failed: the run itself did
-        mapfile -t failed < <(cut -d: -f2- "$list")
-        echo "Under Wine, trying once more: ${failed[*]}"
-        ctest --preset "$preset" --rerun-failed || return 1
-        printf '%s\n' "${failed[@]}" >"$build/passed-on-retry.txt"
-        echo "Passed only on the second try under Wine ($preset): ${failed[*]}"
-    fi
+    ctest --preset "$preset" -j "$jobs" || return
     echo "==== $preset: tests under the $wine Wine in $((SECONDS - start)) s"
 }
 

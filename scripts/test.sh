@@ -25,8 +25,8 @@
 # build/test-logs/, and a failing step shows the lines of its log that tell
 # why (the failing test's output, the compiler's error) and the log's path.
 # A step's lines that start with "==== " are notes for the terminal too. At
-# the end: the table of the steps' times, the tests that passed only on
-# their second try under Wine, and the count of the tests that ran.
+# the end: the table of the steps' times and the count of the tests that
+# ran.
 #
 # ccache speeds up a second run on the same machine when it is installed
 # (it is in the test packages); a first run compiles everything.
@@ -52,7 +52,6 @@ if [ -z "${TCPCLIENT_TEST_START:-}" ]; then
     rm -rf "$logs"
     mkdir -p "$logs"
     : >"$rows"
-    rm -f build/*/passed-on-retry.txt
 fi
 export XDG_RUNTIME_DIR=$PWD/build/test-runtime
 [ -n "${TCPCLIENT_TEST_STEPS:-}" ] || { rm -rf "$XDG_RUNTIME_DIR" && mkdir -p -m 0700 "$XDG_RUNTIME_DIR"; }
@@ -116,16 +115,11 @@ did_not_run() {
 }
 
 summary() {
-    local status=$? retried passed skipped not_run
+    local status=$? passed skipped not_run
     [ -z "${lint_pid:-}" ] || kill -- "-$lint_pid" 2>/dev/null || true
     echo "==== Step times"
     cat "$rows"
     printf '%-40s %5s\n' "all" "$(($(date +%s) - TCPCLIENT_TEST_START)) s"
-    for retried in build/*/passed-on-retry.txt; do
-        [ -f "$retried" ] || continue
-        echo "==== Passed only on the second try under Wine ($(dirname "$retried")):"
-        cat "$retried"
-    done
     # What the run could not do here, a line each: the offline namespace
     # (scripts/offline.sh), builds whose tests did not run, skipped tests.
     [ -z "${TCPCLIENT_NETWORK_NOTE:-}" ] || echo "==== $TCPCLIENT_NETWORK_NOTE"
@@ -137,8 +131,7 @@ summary() {
         return
     fi
     # The tests that passed, from ctest's closing lines ("100% tests passed,
-    # 0 tests failed out of 412"); a test that passed on its second try
-    # under Wine is in the count of the second run.
+    # 0 tests failed out of 412").
     passed=$(cat "$logs"/*.log |
         sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/p' |
         awk '{ passed += $2 - $1 } END { print passed + 0 }')

@@ -26,15 +26,44 @@ if [ -z "${GTEST_FILTER:-}" ] && [ ${#excluded[@]} -gt 0 ]; then
 fi
 
 if [ "${TCPCLIENT_WINE:-host}" = wow64 ]; then
-    exec "$(dirname "$0")/wow64-wine.sh" wine "$@"
+    wine=("$(dirname "$0")/wow64-wine.sh" wine)
+else
+    # Debian's wine64 package puts the loader here; elsewhere it is on the
+    # PATH. It hands a 32-bit program to the 32-bit loader beside it
+    # (package wine32).
+    loader=/usr/lib/wine/wine64
+    [ -x "$loader" ] || loader=$(command -v wine64 || command -v wine || true)
+    if [ -z "$loader" ]; then
+        echo "wine-run.sh: Wine not found (/usr/lib/wine/wine64, wine64 or wine on the PATH);" \
+            "install the package wine64" >&2
+        exit 127
+    fi
+    wine=("$loader")
 fi
-# Debian's wine64 package puts the loader here; elsewhere it is on the PATH.
-# It hands a 32-bit program to the 32-bit loader beside it (package wine32).
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || true)
-if [ -z "$wine" ]; then
-    echo "wine-run.sh: Wine not found (/usr/lib/wine/wine64, wine64 or wine on the PATH);" \
-        "install the package wine64" >&2
-    exit 127
+
+# A program that marks its start: the test programs create the file named
+# by TCPCLIENT_START_MARKER before any code of their own runs
+# (tests/support/startmarker_win32.cpp).
+marks_its_start() { [ -f "$1" ] && grep -qa TCPCLIENT_START_MARKER "$1"; }
+if [ $# -eq 0 ] || ! marks_its_start "$1"; then
+    exec "${wine[@]}" "$@"
 fi
-exec "$wine" "$@"
+
+# Now and then, under load, the host's Wine 8 ends a start with status 1
+# some 16 ms after it began, having printed nothing. Such a start, and only
+# a start that provably ran none of the program's code (it failed, and its
+# marker is not there), is made once more; it is named in the prefix's
+# never-started, which scripts/test-windows.sh prints. A program that ran
+# and failed is never started again.
+marker=$(mktemp -u "${TMPDIR:-/tmp}/tcpclient-started.XXXXXX")
+trap 'rm -f "$marker"' EXIT
+export TCPCLIENT_START_MARKER="Z:$marker"
+status=0
+"${wine[@]}" "$@" || status=$?
+if [ "$status" -ne 0 ] && [ ! -e "$marker" ]; then
+    echo "wine-run.sh: Wine ended with status $status before the program ran (no start marker); started once more: $*" >&2
+    echo "status $status: $*" >>"$WINEPREFIX/never-started"
+    status=0
+    "${wine[@]}" "$@" || status=$?
+fi
+exit "$status"

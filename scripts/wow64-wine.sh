@@ -145,26 +145,37 @@ run() {
 
 # Runs a Windows program under this Wine. Now and then Wine 10's WoW64 dies
 # of SIGSEGV in its own teardown after a 32-bit program has ended (a signal
-# handler meets a zeroed %fs base, while another thread ends the process):
-# the program's result is lost, not wrong. Such a run is made once more, its
-# output kept until then so that it is given once, and each is counted in
-# the prefix's wow64-reruns for scripts/test-windows.sh to name.
+# handler meets a zeroed %fs base, while another thread ends the process).
+# A test program is never run again for it: it writes its results to
+# gtest's XML (GTEST_OUTPUT, unless the caller has set it) as it ends, and a
+# program that died so counts by the results it wrote: passed when they
+# are complete and name no failure, failed when they name one or when it
+# died before writing them.
 wine() {
-    local status=0
-    # Not local: the trap that removes them runs when the script ends.
-    out=$(mktemp "${TMPDIR:-/tmp}/wow64-wine.XXXXXX")
-    err=$out.err
-    trap 'rm -f "$out" "$err"' EXIT
-    run "$wine_libdir/wine" "$@" >"$out" 2>"$err" || status=$?
-    if [ "$status" -eq 139 ]; then
-        echo "wow64-wine.sh: Wine died of SIGSEGV in its teardown; once more: $*" >>"$err"
-        [ -z "${WINEPREFIX:-}" ] || echo "$*" >>"$WINEPREFIX/wow64-reruns"
-        status=0
-        run "$wine_libdir/wine" "$@" >"$out" 2>>"$err" || status=$?
+    local status=0 xml
+    # Not local: the trap that removes it runs when the script ends.
+    results=$(mktemp -d "${TMPDIR:-/tmp}/wow64-wine.XXXXXX")
+    trap 'rm -rf "$results"' EXIT
+    xml=$results/results.xml
+    [ -n "${GTEST_OUTPUT:-}" ] || export GTEST_OUTPUT="xml:Z:$xml"
+    run "$wine_libdir/wine" "$@" || status=$?
+    [ "$status" -eq 139 ] || return "$status"
+    if passed_by_results "$xml"; then
+        echo "wow64-wine.sh: Wine died of SIGSEGV in its teardown; the results the program wrote say it passed: $*" >&2
+        return 0
     fi
-    cat "$out"
-    cat "$err" >&2
+    echo "wow64-wine.sh: Wine died of SIGSEGV, and the program's results name a failure or were not written: $*" >&2
     return "$status"
+}
+
+# Whether gtest's XML results, written as its program ended, are complete
+# and count tests, and no failure or error among them.
+passed_by_results() {
+    local head
+    [ -s "$1" ] && grep -q '</testsuites>' "$1" || return 1
+    head=$(grep -m1 '<testsuites ' "$1") || return 1
+    [[ $head =~ \ tests=\"[1-9][0-9]*\" ]] && [[ $head =~ \ failures=\"0\" ]] &&
+        [[ $head =~ \ errors=\"0\" ]]
 }
 
 case "${1:-}" in

@@ -146,8 +146,8 @@ TEST_F(FakeClientTest, HostTextsThatNeedNoLookup)
 
 // The system's lookup is handed the user's characters, not the bytes the
 // window keeps them in: Chinese, a letter beyond the 16-bit range (a
-// surrogate pair) and Latin with accents. (A connect with a wait hook hands
-// the same name to the lookup's own thread.)
+// surrogate pair) and Latin with accents, on the caller's thread and on the
+// lookup's own (a connect with a wait hook).
 TEST_F(FakeClientTest, NamesThatAreNotAsciiReachTheLookupAsTyped)
 {
     const struct {
@@ -160,13 +160,16 @@ TEST_F(FakeClientTest, NamesThatAreNotAsciiReachTheLookupAsTyped)
          "cher-\xC3\xA9t\xC3\xA9.example",
          u"b\u00FCcher-\u00E9t\u00E9.example"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.host);
-        SetUp();
-        client->Host = c.host;
-        EXPECT_EQ(ErrorOf([&] { client->Connect(); }), kNoError);
-        EXPECT_EQ(Stats().lookups, 1);
-        EXPECT_EQ(LastLookupHost(), c.typed);
+    for (const bool onOwnThread : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.host) + (onOwnThread ? " (own thread)" : ""));
+            SetUp();
+            if (onOwnThread) client->OnWaiting = [] { return true; };
+            client->Host = c.host;
+            EXPECT_EQ(ErrorOf([&] { client->Connect(); }), kNoError);
+            EXPECT_EQ(Stats().lookups, 1);
+            EXPECT_EQ(LastLookupHost(), c.typed);
+        }
     }
 }
 

@@ -371,10 +371,12 @@ TEST_F(ClientTest, WriteLnSendsTheBytesAsHeldPlusCrLf)
 
 TEST_F(ClientTest, FailingWaitIsReadTimeout)
 {
-    // The server never answers; a limited wait must fail, not block.
+    // The server never answers; a limited wait must fail, not block. The
+    // limit is set once connected: the greeting's read inside the connect
+    // would have it too, and a slow server would fail the connect.
     Start({ScriptedServer::send("hi\r\n")});
-    client->ReadTimeout = 50;
     client->Connect();
+    client->ReadTimeout = 50;
     EXPECT_EQ(ErrorOf([&] { client->ReadLn(); }), "Read Timeout");
     EXPECT_TRUE(client->Connected());
     Finish();

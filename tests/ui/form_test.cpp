@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -254,14 +253,6 @@ protected:
 TEST_P(EnablingTable, LeavesTheControlsAndBoxes)
 {
     const EnablingRow &row = GetParam();
-#ifdef _WIN32
-    // Under Wine a reset that comes while the handler's sliced receive waits
-    // is read as the server's close (the component's own reset tests, which
-    // wait without slices, read it as a reset).
-    const auto isReset = [](const S::Step &step) { return step.kind == S::Step::Reset; };
-    if (std::any_of(row.script.begin(), row.script.end(), isReset))
-        GTEST_SKIP() << "Wine reads this reset as a close";
-#endif
     S server(row.script);
     CreateForm();
     if (row.listCapacity > 0) FakeKit::listCapacity = row.listCapacity;

@@ -16,28 +16,33 @@ struct Utf8Scan {
     char32_t code = 0;
 };
 
+// The length a lead byte announces (0 for a byte that leads nothing: a
+// continuation byte, C0, C1 or F5 to FF), and the range its second byte
+// must fall in: the narrower ranges shut out overlong forms (E0, F0),
+// surrogates (ED) and code points beyond U+10FFFF (F4).
+struct Utf8Lead {
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+};
+
+Utf8Lead ReadUtf8Lead(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF) return {2};
+    if (lead == 0xE0) return {3, 0xA0};
+    if (lead == 0xED) return {3, 0x80, 0x9F};
+    if (lead >= 0xE1 && lead <= 0xEF) return {3};
+    if (lead == 0xF0) return {4, 0x90};
+    if (lead == 0xF4) return {4, 0x80, 0x8F};
+    if (lead >= 0xF1 && lead <= 0xF3) return {4};
+    return {};
+}
+
 Utf8Scan ScanUtf8At(std::string_view text, std::size_t at)
 {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) return {1, true, lead};
-    // The length a lead byte announces, and the range its second byte must
-    // fall in: the narrower ranges shut out overlong forms (E0, F0),
-    // surrogates (ED) and code points beyond U+10FFFF (F4).
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return {1, false, 0};  // a continuation byte, C0, C1 or F5 to FF
-    }
+    const auto [length, low, high] = ReadUtf8Lead(lead);
+    if (length == 0) return {1, false, 0};
     Utf8Scan scan{1, false, static_cast<char32_t>(lead & (0x7F >> length))};
     for (; scan.fitted < length && at + scan.fitted < text.size(); ++scan.fitted) {
         const auto next = static_cast<unsigned char>(text[at + scan.fitted]);

@@ -226,9 +226,8 @@ void ComboNative::ApplyOpenListWidth()
 {
     // Measured once the box has its font, as it first shows and after.
     if (!form.native().shownOnce) return;
-    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
     const HDC dc = GetDC(window);
-    const HGDIOBJ previous = SelectObject(dc, font);
+    const HGDIOBJ previous = SelectObject(dc, Win32Kit::FontOf(*this));
     const auto count = static_cast<int>(SendMessageW(window, CB_GETCOUNT, 0, 0));
     std::vector<int> widths;
     widths.reserve(static_cast<std::size_t>(std::max(count, 0)));

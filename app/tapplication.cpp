@@ -13,6 +13,7 @@
 #include "platform.h"
 #include "qtformwindow.h"
 #include "qtkit.h"
+#include "screenscaling.h"
 
 namespace {
 
@@ -51,9 +52,12 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     std::_Exit(1);
 }
 
-int &InstallStartupMessageHandler(int &argc)
+// What must be in place before the toolkit starts: the message handler
+// above, and the layout's own scaling in place of Qt's.
+int &BeforeToolkit(int &argc)
 {
     g_previousHandler = qInstallMessageHandler(StartupMessageHandler);
+    LeaveScalingToTheLayout();
     return argc;
 }
 
@@ -61,8 +65,7 @@ std::string ProgramPath() { return QCoreApplication::applicationFilePath().toStd
 
 }  // namespace
 
-TApplication::TApplication(int &argc, char **argv)
-    : QApplication(InstallStartupMessageHandler(argc), argv)
+TApplication::TApplication(int &argc, char **argv) : QApplication(BeforeToolkit(argc), argv)
 {
     qInstallMessageHandler(g_previousHandler);
     setApplicationName(QString::fromStdString(ApplicationTitleFromPath(ProgramPath())));

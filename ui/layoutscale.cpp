@@ -1,5 +1,6 @@
 #include "layoutscale.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace LayoutScale {
@@ -26,6 +27,13 @@ int TextWidth(std::string_view text, int textHeight, const std::function<int(cha
         else if ((value & 0xC0) != 0x80)  // a character's first byte; the rest count with it
             width += wideWidth;
     }
+    return width;
+}
+
+int OpenListWidth(int boxWidth, const std::vector<int> &textWidths, int padding)
+{
+    int width = boxWidth;
+    for (const int text : textWidths) width = std::max(width, text + padding);
     return width;
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 // The window was drawn for "MS Sans Serif", whose text is 13 pixels tall at
 // 96 pixels per inch. On a screen where that font's text has another
@@ -27,5 +28,12 @@ int TextHeightAt(int dotsPerInch);
 // design's font did; an ASCII character takes asciiWidth, what the kit's
 // stand-in font draws for it.
 int TextWidth(std::string_view text, int textHeight, const std::function<int(char)> &asciiWidth);
+
+// How wide a combo box's open list is: as wide as the closed box, or, where
+// an item's text is wider than that leaves room for, as wide as the widest
+// item needs, so every item shows whole. The closed box keeps its width.
+// textWidths are the items' texts as the kit draws them; padding is what
+// the kit's list adds beside a row's text (its frame and the row's margins).
+int OpenListWidth(int boxWidth, const std::vector<int> &textWidths, int padding);
 
 }  // namespace LayoutScale

@@ -37,11 +37,14 @@ void tst_CommandLine::exitsWithoutWindow_data()
     QTest::addColumn<QString>("err");  // the whole standard error
 
     const QString usage = QStringLiteral(
-        "Usage: tcpclient [--help | --version]\n"
+        "Usage: tcpclient [QT-OPTION...] [--help | --version]\n"
         "Opens the client window for a line-oriented TCP command server.\n"
         "\n"
         "  --help     show this text and exit\n"
-        "  --version  show the version and exit\n");
+        "  --version  show the version and exit\n"
+        "\n"
+        "Qt's own options, such as -platform NAME, -display DISPLAY and -style NAME,\n"
+        "are taken by the toolkit.\n");
     const QString version = QStringLiteral("tcpclient " TCPCLIENT_VERSION "\n");
 
     QTest::newRow("help") << QStringList{"--help"} << 0 << usage << QString();
@@ -52,8 +55,23 @@ void tst_CommandLine::exitsWithoutWindow_data()
                                     << "tcpclient: unknown option '--bogus'\n" + usage;
     QTest::newRow("unknown before help") << QStringList{"-h", "--help"} << 2 << QString()
                                          << "tcpclient: unknown option '-h'\n" + usage;
-    QTest::newRow("toolkit option") << QStringList{"-platform", "offscreen"} << 2 << QString()
-                                    << "tcpclient: unknown option '-platform'\n" + usage;
+    // Qt's options, and their values, are the toolkit's: the program's own
+    // come after them, and anything else is refused before a display is
+    // opened.
+    QTest::newRow("help after toolkit options")
+        << QStringList{"-platform", "offscreen", "-reverse", "-style=Fusion", "--help"} << 0
+        << usage << QString();
+    QTest::newRow("toolkit option with two dashes")
+        << QStringList{"--display", ":0", "--version"} << 0 << version << QString();
+    QTest::newRow("unknown after toolkit options")
+        << QStringList{"-display", ":0", "-style", "Fusion", "--bogus"} << 2 << QString()
+        << "tcpclient: unknown option '--bogus'\n" + usage;
+    QTest::newRow("toolkit option without its value")
+        << QStringList{"-platform"} << 2 << QString()
+        << "tcpclient: missing value for option '-platform'\n" + usage;
+    QTest::newRow("a toolkit option's name alone is no option")
+        << QStringList{"platform"} << 2 << QString()
+        << "tcpclient: unexpected argument 'platform'\n" + usage;
     QTest::newRow("argument") << QStringList{"host"} << 2 << QString()
                               << "tcpclient: unexpected argument 'host'\n" + usage;
 }

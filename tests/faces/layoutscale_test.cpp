@@ -1,4 +1,5 @@
-// The layout's scale by the screen's text height, and the labels' width.
+// The layout's scale by the screen's text height, the labels' width and the
+// open command list's width.
 
 #include "layoutscale.h"
 
@@ -48,5 +49,27 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"Mixed", "\u53EF\u9009\u547D\u4EE4:", 13, 54},
                       WidthCase{"BeyondTheBmpOneCell", "\U0001F600", 13, 12}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The open list keeps the closed box's width until an item needs more.
+TEST(LayoutScaleTest, OpenListAsWideAsItsWidestItem)
+{
+    constexpr int kBox = 145;
+    constexpr int kPadding = 8;
+    const struct {
+        const char *name;
+        std::vector<int> texts;
+        int width;
+    } cases[] = {
+        {"no items", {}, kBox},
+        {"every item fits", {30, 137}, kBox},
+        {"the widest exactly fills the box", {137, 20}, kBox},
+        {"one pixel too wide", {20, 138}, kBox + 1},
+        {"the widest decides, wherever it stands", {150, 190, 160}, 190 + kPadding},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LayoutScale::OpenListWidth(kBox, c.texts, kPadding), c.width);
+    }
+}
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Typing into the command box: completion from the items, the user's own
-// letter case kept, and the selected position.
+// letter case kept, and the selected position; and its open list's width.
 
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
+#include <algorithm>
 
 #include "qtcombobox.h"
 
@@ -17,6 +20,8 @@ private slots:
     void backspaceDeletesWholeCharacters();
     void leavingTheFieldKeepsTheUsersCase();
     void enterAddsNoItem();
+    void openListShowsEachItemWhole_data();
+    void openListShowsEachItemWhole();
 
 private:
     QWidget *window_ = nullptr;
@@ -127,6 +132,41 @@ void tst_CommandCombo::enterAddsNoItem()
     QTest::keyClick(combo_, Qt::Key_Return);
     QCOMPARE(combo_->count(), 5);
     QCOMPARE(combo_->currentText(), QStringLiteral("hello"));
+}
+
+// Opened, the list is as wide as its widest item needs, the style's row
+// margins included, so no item is cut short; the closed box keeps the width
+// it was given. Where every item fits, the list is the box's width.
+void tst_CommandCombo::openListShowsEachItemWhole_data()
+{
+    QTest::addColumn<int>("boxWidth");
+    QTest::addColumn<bool>("widened");
+    QTest::newRow("the design's width: the longest command is wider") << 145 << true;
+    QTest::newRow("a box wide enough for every item") << 400 << false;
+}
+
+void tst_CommandCombo::openListShowsEachItemWhole()
+{
+    QFETCH(int, boxWidth);
+    QFETCH(bool, widened);
+    combo_->setGeometry(9, 152, boxWidth, 21);
+    combo_->showPopup();
+    QAbstractItemView *list = combo_->view();
+    QTRY_VERIFY(list->isVisible());
+    const int rowMargin =
+        list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const QFontMetrics metrics(list->font());
+    for (int row = 0; row < combo_->count(); ++row) {
+        const QString text = combo_->itemText(row);
+        // A row may reach past the list's visible width, which cuts it off.
+        const int shown = std::min(list->visualRect(list->model()->index(row, 0)).width(),
+                                   list->viewport()->width());
+        QVERIFY2(shown - 2 * rowMargin >= metrics.horizontalAdvance(text),
+                 qPrintable(QStringLiteral("\"%1\" in a row %2 wide").arg(text).arg(shown)));
+    }
+    QCOMPARE(list->width() > boxWidth, widened);
+    QCOMPARE(combo_->width(), boxWidth);
+    combo_->hidePopup();
 }
 
 QTEST_MAIN(tst_CommandCombo)

@@ -8,6 +8,7 @@
 
 #include "formcases.h"
 #include "legacyfont.h"
+#include "screenscaling.h"
 #include "windowfixture.h"
 
 using S = ScriptedServer;
@@ -41,6 +42,11 @@ Q_DECLARE_METATYPE(FormCases::CommandRow)
 
 class tst_MainWindow : public QObject {
     Q_OBJECT
+public:
+    // Before the application object: the window scales as the program
+    // scales it, by the layout's own rule.
+    static void initMain() { LeaveScalingToTheLayout(); }
+
 private slots:
     void layout_data();
     void layout();
@@ -74,37 +80,55 @@ private slots:
 };
 
 // Every control's place and size at the design's text height of 13 pixels,
-// and at 16 (120 pixels per inch: tst_mainwindow_layout_120dpi runs this
-// test on such a screen), scaled by 16/13 and rounded to the nearest pixel;
-// the font's pixel height likewise. The window keeps its size.
+// at 16 (120 pixels per inch) and at 20 (144 pixels per inch), scaled by the
+// ratio of the text heights and rounded to the nearest pixel; the font's
+// pixel height likewise. The window keeps its size. tst_mainwindow_layout_120dpi
+// and tst_mainwindow_layout_144dpi run this test on such screens, with the
+// program's own scaling (initMain).
 void tst_MainWindow::layout_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("at13");
     QTest::addColumn<QRect>("at16");
-    QTest::addColumn<int>("fontAt13");
-    QTest::addColumn<int>("fontAt16");
-    const auto row = [](const char *name, const QString &text, QRect at13, QRect at16,
-                        int fontAt13 = 11, int fontAt16 = 14) {
-        QTest::newRow(name) << name << text << at13 << at16 << fontAt13 << fontAt16;
+    QTest::addColumn<QRect>("at20");
+    QTest::addColumn<QList<int>>("fonts");  // the pixel heights at 13, 16 and 20
+    const QList<int> windowFont{11, 14, 17};
+    const auto row = [&](const char *name, const QString &text, QRect at13, QRect at16, QRect at20,
+                         const QList<int> &fonts) {
+        QTest::newRow(name) << name << text << at13 << at16 << at20 << fonts;
     };
-    row("Label1", "客户端", QRect(140, 8, 77, 16), QRect(172, 10, 95, 20), 13, 16);
-    // Sized to the text: two wide cells of 12 pixels, 15 at 16.
-    row("Label2", "主机", QRect(9, 45, 24, 13), QRect(11, 55, 30, 16));
-    row("Label3", "端口", QRect(165, 45, 24, 13), QRect(203, 55, 30, 16));
-    row("Bevel1", "", QRect(6, 37, 233, 61), QRect(7, 46, 287, 75));
-    row("Label4", "可选命令：", QRect(9, 136, 60, 13), QRect(11, 167, 74, 16));
-    row("Label5", "与服务器通信", QRect(8, 108, 105, 13), QRect(10, 133, 129, 16));
-    row("edtHost", "127.0.0.1", QRect(38, 41, 121, 21), QRect(47, 50, 149, 26));
-    row("edtPort", "9099", QRect(194, 41, 41, 21), QRect(239, 50, 50, 26));
-    // 69 * 16 / 13 = 84.9: 85, not 84.
-    row("btnConnect", "连接", QRect(82, 69, 75, 25), QRect(101, 85, 92, 31));
-    row("btnDisconnect", "断开", QRect(160, 69, 75, 25), QRect(197, 85, 92, 31));
-    row("cboCommands", "Date", QRect(9, 152, 145, 21), QRect(11, 187, 178, 26));
-    row("lbCommunication", "", QRect(8, 192, 405, 129), QRect(10, 236, 498, 159));
-    row("btnExit", "退出", QRect(338, 328, 75, 25), QRect(416, 404, 92, 31));
-    row("btnSendCommand", "发送命令", QRect(157, 150, 84, 25), QRect(193, 185, 103, 31));
+    row("Label1", "客户端", QRect(140, 8, 77, 16), QRect(172, 10, 95, 20), QRect(215, 12, 118, 25),
+        {13, 16, 20});
+    // Sized to the text: two wide cells of 12 pixels, 15 at 16, 18 at 20.
+    row("Label2", "主机", QRect(9, 45, 24, 13), QRect(11, 55, 30, 16), QRect(14, 69, 36, 20),
+        windowFont);
+    row("Label3", "端口", QRect(165, 45, 24, 13), QRect(203, 55, 30, 16), QRect(254, 69, 36, 20),
+        windowFont);
+    row("Bevel1", "", QRect(6, 37, 233, 61), QRect(7, 46, 287, 75), QRect(9, 57, 358, 94),
+        windowFont);
+    row("Label4", "可选命令：", QRect(9, 136, 60, 13), QRect(11, 167, 74, 16),
+        QRect(14, 209, 92, 20), windowFont);
+    row("Label5", "与服务器通信", QRect(8, 108, 105, 13), QRect(10, 133, 129, 16),
+        QRect(12, 166, 162, 20), windowFont);
+    row("edtHost", "127.0.0.1", QRect(38, 41, 121, 21), QRect(47, 50, 149, 26),
+        QRect(58, 63, 186, 32), windowFont);
+    row("edtPort", "9099", QRect(194, 41, 41, 21), QRect(239, 50, 50, 26), QRect(298, 63, 63, 32),
+        windowFont);
+    // 69 * 16 / 13 = 84.9: 85, not 84; 25 * 20 / 13 = 38.46: 38.
+    row("btnConnect", "连接", QRect(82, 69, 75, 25), QRect(101, 85, 92, 31),
+        QRect(126, 106, 115, 38), windowFont);
+    row("btnDisconnect", "断开", QRect(160, 69, 75, 25), QRect(197, 85, 92, 31),
+        QRect(246, 106, 115, 38), windowFont);
+    row("cboCommands", "Date", QRect(9, 152, 145, 21), QRect(11, 187, 178, 26),
+        QRect(14, 234, 223, 32), windowFont);
+    // Wider than the window at 20: the window cuts it off.
+    row("lbCommunication", "", QRect(8, 192, 405, 129), QRect(10, 236, 498, 159),
+        QRect(12, 295, 623, 198), windowFont);
+    row("btnExit", "退出", QRect(338, 328, 75, 25), QRect(416, 404, 92, 31),
+        QRect(520, 505, 115, 38), windowFont);
+    row("btnSendCommand", "发送命令", QRect(157, 150, 84, 25), QRect(193, 185, 103, 31),
+        QRect(242, 231, 129, 38), windowFont);
 }
 
 void tst_MainWindow::layout()
@@ -113,22 +137,24 @@ void tst_MainWindow::layout()
     QFETCH(QString, text);
     QFETCH(QRect, at13);
     QFETCH(QRect, at16);
-    QFETCH(int, fontAt13);
-    QFETCH(int, fontAt16);
+    QFETCH(QRect, at20);
+    QFETCH(QList<int>, fonts);
     WindowFixture f;
     // The screen's text height the run was set up for (see CMakeLists.txt).
     const int textHeight = qEnvironmentVariableIsSet("LAYOUT_TEXT_HEIGHT")
                                ? qEnvironmentVariableIntValue("LAYOUT_TEXT_HEIGHT")
                                : 13;
-    QVERIFY(textHeight == 13 || textHeight == 16);
+    const QList<int> heights{13, 16, 20};
+    const auto at = heights.indexOf(textHeight);
+    QVERIFY2(at >= 0, "LAYOUT_TEXT_HEIGHT is 13, 16 or 20");
     QCOMPARE(LegacyFont::ScreenTextHeight(f.ui.window), textHeight);
     QCOMPARE(f.ui.window->windowTitle(), QStringLiteral("基于tcp的简单客户/服务器程序－客户端"));
     QCOMPARE(f.ui.window->frameGeometry().size(), QSize(430, 396));
 
     auto *component = f.ui.Named(name);
     QVERIFY(component);
-    QCOMPARE(component->geometry(), textHeight == 13 ? at13 : at16);
-    QCOMPARE(component->font().pixelSize(), textHeight == 13 ? fontAt13 : fontAt16);
+    QCOMPARE(component->geometry(), (QList<QRect>{at13, at16, at20}.at(at)));
+    QCOMPARE(component->font().pixelSize(), fonts.at(at));
 
     QString shown;
     if (auto *label = qobject_cast<QLabel *>(component)) shown = label->text();

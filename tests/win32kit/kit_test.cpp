@@ -134,6 +134,36 @@ TEST_F(KitTest, ComboCompletesFromItemsIgnoringCase)
     }
 }
 
+// Opened, the list is wide enough for its longest item, with room beside
+// the text; the closed box keeps its width.
+TEST_F(KitTest, TheOpenListIsAsWideAsItsWidestItem)
+{
+    const HWND combo = Window(*form.combo);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    const HDC dc = GetDC(combo);
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+    const std::wstring widest = L"Doh! an unknown Command...";
+    SIZE text{};
+    GetTextExtentPoint32W(dc, widest.c_str(), static_cast<int>(widest.size()), &text);
+    SelectObject(dc, previous);
+    ReleaseDC(combo, dc);
+
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    KitForm::Pump();
+    ASSERT_TRUE(IsWindowVisible(info.hwndList));
+    RECT inside{};
+    GetClientRect(info.hwndList, &inside);
+    EXPECT_GE(inside.right - inside.left, text.cx + 4) << "the text is " << text.cx << " wide";
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    KitForm::Pump();
+    RECT closed{};
+    GetWindowRect(combo, &closed);
+    EXPECT_EQ(closed.right - closed.left, 145);
+}
+
 TEST_F(KitTest, BackspaceClearsThePositionThenEdits)
 {
     form.combo->SetText("");

@@ -253,6 +253,11 @@ TEST(RefusedConnect, ShowsTheSocketErrorInABoxThatOkCloses)
     HWND ok = ChildWith(box, L"Button", L"OK");
     ASSERT_NE(ok, nullptr);
     EXPECT_FALSE(ShowsIcon(box));
+    // In the middle of the screen, frame included, within 2 pixels.
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    EXPECT_NEAR(frame.left + frame.right, GetSystemMetrics(SM_CXSCREEN), 4);
+    EXPECT_NEAR(frame.top + frame.bottom, GetSystemMetrics(SM_CYSCREEN), 4);
     Click(ok);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); })) << "OK did not close the box";
 

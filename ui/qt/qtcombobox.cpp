@@ -1,10 +1,13 @@
 #include "qtcombobox.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
 #include <limits>
 
 #include "combotyping.h"
+#include "layoutscale.h"
 
 namespace {
 
@@ -53,6 +56,24 @@ void QtComboBox::ApplyItemHeight(int first, int last)
     // The list's delegate takes an item's size hint when it has one; the
     // width is left to the list, which is as wide as the combo box.
     for (int i = first; i <= last; ++i) setItemData(i, QSize(0, itemHeight_), Qt::SizeHintRole);
+}
+
+void QtComboBox::showPopup()
+{
+    // The list's rows draw their text inside the style's focus margin and
+    // one pixel more on each side, within the list's frame; a list with more
+    // rows than it shows has a scroll bar beside them.
+    QAbstractItemView *list = view();
+    const int rowMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    int padding = 2 * rowMargin + 2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    if (count() > maxVisibleItems())
+        padding += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const QFontMetrics metrics(list->font());
+    std::vector<int> widths;
+    widths.reserve(static_cast<std::size_t>(count()));
+    for (int i = 0; i < count(); ++i) widths.push_back(metrics.horizontalAdvance(itemText(i)));
+    list->setMinimumWidth(LayoutScale::OpenListWidth(width(), widths, padding));
+    QComboBox::showPopup();
 }
 
 ComboField QtComboBox::Field() const

@@ -22,6 +22,10 @@ public:
     // those added later; the style's own height otherwise.
     void SetItemHeight(int pixels);
 
+    // Opens the list as wide as its widest item needs (LayoutScale::
+    // OpenListWidth); the closed box keeps its width.
+    void showPopup() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 

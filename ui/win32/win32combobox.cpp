@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "combotyping.h"
+#include "layoutscale.h"
 #include "win32native.h"
 #include "wintext.h"
 
@@ -25,8 +26,15 @@ struct ComboNative final : TControl::Native {
     // The window's height also holds the open list; the field keeps the
     // given height.
     void Place(const TRect &bounds) override;
-    void FitBeforeShow() override { ApplyHeights(); }
+    void FitBeforeShow() override
+    {
+        ApplyHeights();
+        ApplyOpenListWidth();
+    }
     void ApplyHeights();
+    // The open list as wide as its widest item needs; the closed box keeps
+    // its width.
+    void ApplyOpenListWidth();
 
     HWND edit = nullptr;
     WNDPROC editProc = nullptr;  // the system's, which the kit's hands on to
@@ -177,6 +185,7 @@ void ComboNative::ApplyFont()
 {
     Native::ApplyFont();
     ApplyHeights();
+    ApplyOpenListWidth();
 }
 
 void ComboNative::Place(const TRect &bounds)
@@ -213,6 +222,34 @@ void ComboNative::ApplyHeights()
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void ComboNative::ApplyOpenListWidth()
+{
+    // Measured once the box has its font, as it first shows and after.
+    if (!form.native().shownOnce) return;
+    const HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, Win32Kit::FontOf(*this));
+    const auto count = static_cast<int>(SendMessageW(window, CB_GETCOUNT, 0, 0));
+    std::vector<int> widths;
+    widths.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const std::wstring text = ItemText(window, i);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        widths.push_back(size.cx);
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    // The list's frame and the margin beside a row's text, an edge's width
+    // on each side for each; and the scroll bar where the list has more rows
+    // than it shows.
+    int padding = 4 * GetSystemMetrics(SM_CXEDGE);
+    if (count > kVisibleRows) padding += GetSystemMetrics(SM_CXVSCROLL);
+    RECT closed{};
+    GetWindowRect(window, &closed);
+    const int width = LayoutScale::OpenListWidth(closed.right - closed.left, widths, padding);
+    SendMessageW(window, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
+}
+
 TComboBox::TComboBox(TForm &owner, const TRect &bounds, bool enabled)
     : TControl(Win32Kit::NewControl<ComboNative>(
           owner, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0, {},
@@ -226,6 +263,7 @@ TComboBox::TComboBox(TForm &owner, const TRect &bounds, bool enabled)
 void TComboBox::AddItem(std::string_view item)
 {
     SendMessageW(native().window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+    static_cast<ComboNative &>(native()).ApplyOpenListWidth();
 }
 
 int TComboBox::Count() const

@@ -43,7 +43,7 @@ close_session() {
     [ -n "$session" ] || return 0
     if [ -s "$WINEPREFIX/never-started" ]; then
         echo "==== Started once more, Wine having ended them before the program ran (no start marker; scripts/wine-run.sh):"
-        cat "$WINEPREFIX/never-started"
+        sed 's/^/==== /' "$WINEPREFIX/never-started"
     fi
     close_wine_session
     session=""

@@ -62,6 +62,17 @@ open_wine_session() {
     mkfifo "$WINEPREFIX/keep-session" || return 1
     scripts/wine-run.sh cmd <"$WINEPREFIX/keep-session" >>"$wine_session_log" 2>&1 &
     exec 9>"$WINEPREFIX/keep-session"
+    # The session is open once that interpreter answers: a program started
+    # while its services and desktop still come up could wait for them past
+    # its test's time limit.
+    local up="tcpclient-wine-session-up-$$" tenths
+    echo "echo $up" >&9
+    for ((tenths = 0; tenths < 600; ++tenths)); do
+        grep -q "$up" "$wine_session_log" && return 0
+        sleep 0.1
+    done
+    echo "wine-session.sh: the session's command interpreter did not answer within 60 s" >&2
+    return 1
 }
 
 # The open session's wineserver with the arguments, its output to the log.

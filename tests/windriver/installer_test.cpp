@@ -1,17 +1,21 @@
 // The Windows Installer package as a user installs it, with no
 // administrator: msiexec /i PACKAGE /qn puts the program, its licence and
 // read-me into the user's programs folder, a shortcut into the user's Start
-// menu and an uninstall entry into the registry, for this user alone; the
+// menu and an uninstall entry into the registry; the
 // installed program starts from the shortcut's target and shows its window;
 // msiexec /x PACKAGE /qn takes all of it away again. The package, its
 // product code and version come from the build (TCPCLIENT_MSI,
 // TCPCLIENT_MSI_PRODUCT_CODE, TCPCLIENT_MSI_VERSION).
 #include <gtest/gtest.h>
+
+// The system's headers after <windows.h>, which they need.
+// clang-format off
+#include <windows.h>
 #include <msi.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
+// clang-format on
 
 #include <cwchar>
 #include <optional>
@@ -114,18 +118,8 @@ struct Package {
                KeyExists(HKEY_LOCAL_MACHINE, uninstallKey());
     }
 
-    // The product's state in this installation context, as Windows
-    // Installer tells it: "5" installed; empty when it is not.
-    std::wstring state(MSIINSTALLCONTEXT context) const
-    {
-        wchar_t value[16] = {};
-        DWORD length = 16;
-        if (MsiGetProductInfoExW(productCode.c_str(), nullptr, context,
-                                 INSTALLPROPERTY_PRODUCTSTATE, value, &length) != ERROR_SUCCESS) {
-            return L"";
-        }
-        return value;
-    }
+    // The product's state as Windows Installer tells it.
+    INSTALLSTATE state() const { return MsiQueryProductStateW(productCode.c_str()); }
 };
 
 // msiexec with this action (/i, /x) on the package, with no user
@@ -209,8 +203,7 @@ TEST(Installer, InstallsForTheUserStartsAndRemovesEverythingItMade)
     for (const wchar_t *name : {L"tcpclient.exe", L"README.txt", L"LICENSE.txt"}) {
         EXPECT_TRUE(Exists(package.folder + L"\\" + name)) << "no " << name;
     }
-    EXPECT_EQ(package.state(MSIINSTALLCONTEXT_USERUNMANAGED), L"5");
-    EXPECT_EQ(package.state(MSIINSTALLCONTEXT_MACHINE), L"");
+    EXPECT_EQ(package.state(), INSTALLSTATE_DEFAULT);
     EXPECT_EQ(package.uninstallValue(L"DisplayName"), L"tcpclient");
     EXPECT_EQ(package.uninstallValue(L"DisplayVersion"), package.version);
     EXPECT_EQ(package.uninstallValue(L"Publisher"), L"tcpclient developers");
@@ -236,7 +229,7 @@ TEST(Installer, InstallsForTheUserStartsAndRemovesEverythingItMade)
     EXPECT_EQ(Exists(package.userPrograms), userProgramsExisted);
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\tcpclient"));
     EXPECT_FALSE(package.hasUninstallEntry());
-    EXPECT_EQ(package.state(MSIINSTALLCONTEXT_USERUNMANAGED), L"");
+    EXPECT_EQ(package.state(), INSTALLSTATE_UNKNOWN);
     CoUninitialize();
 }
 

@@ -178,6 +178,25 @@ std::optional<Shortcut> ReadShortcut(const std::wstring &path)
     return result;
 }
 
+// Under Wine, saving a shortcut starts Wine's menu builder, which copies it
+// into the desktop's menus in the user's home, outside the prefix: while the
+// object lives, the prefix's registry keeps it from running. (Windows
+// reads nothing of the key.)
+class NoMenuBuilder {
+public:
+    NoMenuBuilder()
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_SZ, L"", sizeof(wchar_t));
+    }
+    ~NoMenuBuilder() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, kValue); }
+    NoMenuBuilder(const NoMenuBuilder &) = delete;
+    NoMenuBuilder &operator=(const NoMenuBuilder &) = delete;
+
+private:
+    static constexpr const wchar_t *kKey = L"Software\\Wine\\DllOverrides";
+    static constexpr const wchar_t *kValue = L"winemenubuilder.exe";
+};
+
 // Removes the package when a case that installed it stops before its own
 // removal, so that the next build's case starts from a clean prefix.
 struct RemovedAtTheEnd {
@@ -193,6 +212,7 @@ struct RemovedAtTheEnd {
 
 TEST(Installer, InstallsForTheUserStartsAndRemovesEverythingItMade)
 {
+    const NoMenuBuilder noMenuBuilder;
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     const Package package;
     ASSERT_FALSE(Exists(package.folder)) << "installed already";

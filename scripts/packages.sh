@@ -64,10 +64,14 @@ PACKAGE_PACKAGES=(librsvg2-bin lintian desktop-file-utils appstream)
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 # scripts/test-windows.sh: the 32- and 64-bit Windows builds (mingw-w64 with
 # posix threads), ImageMagick, which makes the program's icon resource from
-# app/icons, Info-ZIP's zip, which packs each build's zip, Wine for both
+# app/icons, Info-ZIP's zip, which packs each build's zip, msitools' wixl,
+# which builds each build's installer, and libmsi's Python bindings
+# (python3-gi, gir1.2-libmsi-1.0), which write the installer's package code
+# and times that wixl takes from chance and the clock, Wine for both
 # (wine32 is the i386 package), a CJK font that the Wine prefix maps the
 # Windows font names to, the private X server the program's window runs in,
 # and debootstrap, which makes the tree of the Wine that runs the 32-bit
 # tests where the host's Wine runs no 32-bit programs (scripts/wow64-wine.sh).
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix imagemagick zip
+                  wixl python3-gi gir1.2-libmsi-1.0
                   wine64 wine32:i386 fonts-wqy-microhei xvfb x11-utils dbus debootstrap)

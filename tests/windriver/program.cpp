@@ -48,9 +48,10 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM context)
 
 }  // namespace
 
-Program::Program(WORD showCommand)
+Program::Program(WORD showCommand) : Program(ProgramPath(), showCommand) {}
+
+Program::Program(const std::wstring &path, WORD showCommand)
 {
-    const std::wstring path = ProgramPath();
     std::wstring commandLine = L"\"" + path + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

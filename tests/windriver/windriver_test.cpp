@@ -19,7 +19,6 @@ namespace {
 
 using Step = ScriptedServer::Step;
 
-const wchar_t kCaption[] = L"基于tcp的简单客户/服务器程序－客户端";
 // The application title, every message box's caption: the program file's
 // name up to its first ".", all but its first character in lower case.
 const wchar_t kTitle[] = L"tcpclient";

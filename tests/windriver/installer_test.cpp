@@ -8,13 +8,14 @@
 // TCPCLIENT_MSI_PRODUCT_CODE, TCPCLIENT_MSI_VERSION).
 #include <gtest/gtest.h>
 
-// <windows.h> first, in a block of its own: the other system headers need it.
+// The system's headers after <windows.h>, which they need.
+// clang-format off
 #include <windows.h>
-
 #include <msi.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+// clang-format on
 
 #include <cwchar>
 #include <optional>

@@ -32,6 +32,7 @@
 #include "fakesocketapi.h"
 #include "fuzztarget.h"
 #include "idtcpclient.h"
+#include "stepscript.h"
 
 namespace {
 
@@ -292,13 +293,6 @@ Outcome Catch(Call &&call)
     }
 }
 
-std::string IntegerBytes(std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    return {static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
-            static_cast<char>(bits >> 8), static_cast<char>(bits)};
-}
-
 // Runs the steps against the component and the model side by side.
 class Driver {
 public:
@@ -422,23 +416,6 @@ private:
 };
 
 // The step language above; returns at the end of the input.
-class Steps {
-public:
-    explicit Steps(std::string_view bytes) : bytes_(bytes) {}
-    bool Done() const { return pos_ >= bytes_.size(); }
-    unsigned char Byte() { return Done() ? 0 : static_cast<unsigned char>(bytes_[pos_++]); }
-    std::string_view Bytes(std::size_t n)
-    {
-        const std::string_view taken = bytes_.substr(pos_, n);
-        pos_ += taken.size();
-        return taken;
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
-};
-
 void Step(Driver &driver, unsigned char op, Steps &steps)
 {
     switch (op & 0x0F) {
@@ -514,20 +491,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         while (!steps.Done()) Step(driver, steps.Byte(), steps);
     }
     // The component's end closes what is open, once.
-    const Fake::Counters &stats = Fake::Stats();
-    FUZZ_CHECK(stats.open.empty());
-    FUZZ_CHECK(stats.opened == stats.closed);
-    FUZZ_CHECK(stats.shutdowns == stats.closed);
-    FUZZ_CHECK(stats.badCloses == 0);
-    FUZZ_CHECK(stats.badUses == 0);
+    CheckEverySocketClosedOnce();
     return 0;
 }
 
 namespace {
 
 // Seeds are written in the step language above.
-struct Script {
-    std::string bytes;
+struct Script : StepScript<Script> {
     Script(unsigned char limit, unsigned char receiveSize, unsigned char flags)
     {
         op(limit).op(receiveSize).op(flags);
@@ -537,14 +508,8 @@ struct Script {
     Script &view() { return op(2); }
     Script &line() { return op(3); }
     Script &integer() { return op(4); }
-    Script &write(std::string_view text)
-    {
-        return op(5).op(static_cast<unsigned char>(text.size())).add(text);
-    }
-    Script &send(std::string_view data)
-    {
-        return op(6).op(static_cast<unsigned char>(data.size())).add(data);
-    }
+    Script &write(std::string_view text) { return counted(5, text); }
+    Script &send(std::string_view data) { return counted(6, data); }
     Script &fill(unsigned char over, char c)
     {
         return op(static_cast<unsigned char>(7 + (over << 4))).op(c);
@@ -554,16 +519,6 @@ struct Script {
     Script &error(unsigned char call, unsigned char code) { return op(10).op(call).op(code); }
     Script &readable(bool yes) { return op(yes ? 0x1B : 0x0B); }
     Script &sendLimit(unsigned char n) { return op(12).op(n); }
-    Script &op(unsigned char c)
-    {
-        bytes += static_cast<char>(c);
-        return *this;
-    }
-    Script &add(std::string_view text)
-    {
-        bytes += text;
-        return *this;
-    }
 };
 
 // Indexes into kCodes and kCalls.

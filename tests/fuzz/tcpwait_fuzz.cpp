@@ -44,6 +44,7 @@
 #include "fuzztarget.h"
 #include "idtcpclient.h"
 #include "operationabandoned.h"
+#include "stepscript.h"
 #include "wsaerrors.h"
 
 namespace {
@@ -76,30 +77,6 @@ struct Snapshot {
     int lookups = 0;
     std::size_t open = 0;
     bool operator==(const Snapshot &) const = default;
-};
-
-std::string IntegerBytes(std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    return {static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
-            static_cast<char>(bits >> 8), static_cast<char>(bits)};
-}
-
-class Steps {
-public:
-    explicit Steps(std::string_view bytes) : bytes_(bytes) {}
-    bool Done() const { return pos_ >= bytes_.size(); }
-    unsigned char Byte() { return Done() ? 0 : static_cast<unsigned char>(bytes_[pos_++]); }
-    std::string_view Bytes(std::size_t n)
-    {
-        const std::string_view taken = bytes_.substr(pos_, n);
-        pos_ += taken.size();
-        return taken;
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
 };
 
 // One run of the steps, with or without the hook.
@@ -332,11 +309,7 @@ std::vector<Snapshot> RunSteps(bool hooked, const std::uint8_t *data, std::size_
         snapshots = run.snapshots();
     }
     // The component's end closes what is open, once.
-    const Fake::Counters &stats = Fake::Stats();
-    FUZZ_CHECK(stats.open.empty());
-    FUZZ_CHECK(stats.opened == stats.closed);
-    FUZZ_CHECK(stats.shutdowns == stats.closed);
-    FUZZ_CHECK(stats.badCloses == 0);
+    CheckEverySocketClosedOnce();
     return snapshots;
 }
 
@@ -359,8 +332,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 namespace {
 
 // Seeds are written in the step language above.
-struct Script {
-    std::string bytes;
+struct Script : StepScript<Script> {
     Script(unsigned char giveUpAt, unsigned char limit, unsigned char flags)
     {
         op(giveUpAt).op(limit).op(flags);
@@ -369,29 +341,13 @@ struct Script {
     Script &disconnect() { return op(1); }
     Script &line() { return op(2); }
     Script &integer() { return op(3); }
-    Script &write(std::string_view text)
-    {
-        return op(4).op(static_cast<unsigned char>(text.size())).add(text);
-    }
-    Script &send(std::string_view data)
-    {
-        return op(5).op(static_cast<unsigned char>(data.size())).add(data);
-    }
+    Script &write(std::string_view text) { return counted(4, text); }
+    Script &send(std::string_view data) { return counted(5, data); }
     Script &slice() { return op(6); }
     Script &blockSends(unsigned char n) { return op(7).op(n); }
     Script &close() { return op(8); }
     Script &sendLimit(unsigned char n) { return op(10).op(n); }
     Script &error(unsigned char call, unsigned char code) { return op(11).op(call).op(code); }
-    Script &op(unsigned char c)
-    {
-        bytes += static_cast<char>(c);
-        return *this;
-    }
-    Script &add(std::string_view text)
-    {
-        bytes += text;
-        return *this;
-    }
 };
 
 // Connect arguments: a host to look up, slices of a pending connect, a

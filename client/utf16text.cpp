@@ -101,8 +101,12 @@ std::u16string Utf16FromUtf8(std::string_view utf8)
     for (std::size_t pos = 0; pos < utf8.size();) {
         // A malformed sequence reads as one U+FFFD.
         char32_t code = 0;
-        if (DecodeUtf8At(utf8, pos, code) == 0) code = kReplacement;
-        pos += Utf8SequenceLength(utf8, pos);
+        std::size_t length = DecodeUtf8At(utf8, pos, code);
+        if (length == 0) {
+            code = kReplacement;
+            length = Utf8SequenceLength(utf8, pos);
+        }
+        pos += length;
         if (code < 0x10000) {
             out += static_cast<char16_t>(code);
         } else {

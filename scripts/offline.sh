@@ -33,19 +33,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(--user --map-root-user)
 
-# The error of a namespace that cannot be made, in one line.
-refusal() { unshare "$@" true 2>&1 >/dev/null | head -n 1 || true; }
-
 case "${1:-}" in
 --inside | --inside-net) ;;
 *)
-    if unshare "${as_root[@]}" --net --mount true 2>/dev/null; then
+    if refused=$(unshare "${as_root[@]}" --net --mount true 2>&1); then
         exec unshare "${as_root[@]}" --net --mount "$0" --inside "$@"
     fi
     if unshare "${as_root[@]}" --mount --propagation unchanged true 2>/dev/null; then
         why_not_mount="/ is no mount point here, as in a chroot, so no mount namespace's mounts can be kept from the machine's"
     else
-        why_not_mount=$(refusal "${as_root[@]}" --net --mount)
+        why_not_mount=$(head -n 1 <<<"$refused")
     fi
     if unshare "${as_root[@]}" --net true 2>/dev/null; then
         export TCPCLIENT_NETWORK_NOTE="cut off by a network namespace alone (no mount namespace: $why_not_mount)"

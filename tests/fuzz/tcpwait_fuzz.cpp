@@ -200,13 +200,7 @@ private:
         const std::string sent = Fake::Stats().sent;
         const std::size_t buffered = client_.InputBufferSize();
         const bool connected = client_.Connected();
-        std::optional<std::string> error;
-        try {
-            client_.WriteLn("nested");
-        } catch (const Exception &e) {
-            error = e.Message();
-        }
-        FUZZ_CHECK(error == kRefused);
+        FUZZ_CHECK(WriteLnError("nested") == kRefused);
         FUZZ_CHECK(Fake::Stats().sent == sent);
         FUZZ_CHECK(client_.InputBufferSize() == buffered);
         FUZZ_CHECK(client_.Connected() == connected);
@@ -256,13 +250,7 @@ private:
         FUZZ_CHECK(disconnectedEvents_ == eventsBefore);
         const std::size_t sent = Fake::Stats().sent.size();
         FUZZ_CHECK(sent >= sentBefore);
-        std::optional<std::string> error;
-        try {
-            client_.WriteLn("after");
-        } catch (const Exception &e) {
-            error = e.Message();
-        }
-        FUZZ_CHECK(error == kClosedGracefully);
+        FUZZ_CHECK(WriteLnError("after") == kClosedGracefully);
         FUZZ_CHECK(Fake::Stats().sent.size() == sent);
         // A lookup that was left ends alone and touches nothing of the
         // component's; it must end before the script changes the socket
@@ -272,6 +260,17 @@ private:
         FUZZ_CHECK(!client_.Connected());
         FUZZ_CHECK(Fake::Stats().open.empty());
         FUZZ_CHECK(disconnectedEvents_ == eventsBefore);
+    }
+
+    // The text of the error a WriteLn fails with; nothing when it succeeds.
+    std::optional<std::string> WriteLnError(std::string_view line)
+    {
+        try {
+            client_.WriteLn(line);
+        } catch (const Exception &e) {
+            return e.Message();
+        }
+        return std::nullopt;
     }
 
     // A socket is open exactly while the component says it is connected.

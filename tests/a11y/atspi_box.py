@@ -13,17 +13,21 @@ import socket
 import subprocess
 import sys
 
-from atspi_session import fail, find, press, program_window, wait_for
+from atspi_session import extents, fail, find, press, program_window, wait_for
 
 TITLE = "tcpclient"
 TOLERANCE = 2
+RESERVED = []  # the ports unused_port keeps
 
 
 def unused_port():
-    """A port of 127.0.0.1 that refuses connections: one just given up."""
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    """A port of 127.0.0.1 that refuses connections: bound, never listening,
+    and left so until this script ends, so that no other server takes it and
+    no connect meets itself on it meanwhile."""
+    reserved = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    reserved.bind(("127.0.0.1", 0))
+    RESERVED.append(reserved)
+    return reserved.getsockname()[1]
 
 
 def screen_size():
@@ -60,10 +64,9 @@ def frame_extents(title):
 
 def frame_of(node):
     """The box with its frame, if any: x, y, width, height."""
-    import pyatspi
-    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x, y, width, height = extents(node)
     left, right, top, bottom = frame_extents(TITLE)
-    return box.x - left, box.y - top, box.width + left + right, box.height + top + bottom
+    return x - left, y - top, width + left + right, height + top + bottom
 
 
 def main():

@@ -13,7 +13,7 @@ Usage: atspi_layout.py PROGRAM DPI"""
 import subprocess
 import sys
 
-from atspi_session import fail, find, program_window, wait_for
+from atspi_session import extents, fail, find, program_window, wait_for
 
 CLIENT_SIZE = (422, 369)
 # Xft.dpi: 连接's left, top, width and height within the window.
@@ -27,12 +27,6 @@ CONNECT_AT = {
 def set_screen_dpi(dpi):
     subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
                     "RESOURCE_MANAGER", "Xft.dpi:\t%d\n" % dpi], check=True)
-
-
-def extents(node):
-    import pyatspi
-    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return (box.x, box.y, box.width, box.height)
 
 
 def main():

@@ -123,6 +123,13 @@ def press(button):
     button.queryAction().doAction(0)
 
 
+def extents(node):
+    """Where the reader is told the node stands: x, y, width, height."""
+    import pyatspi
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (box.x, box.y, box.width, box.height)
+
+
 @contextlib.contextmanager
 def program_window(program_path):
     """Starts the bus and the program, yields its window as the reader sees
